@@ -1,0 +1,5 @@
+# The sanitizer build instruments everything, JUCE included, so that a fault anywhere on our paths is caught.
+if(NOLU_SANITIZE)
+    add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+    add_link_options(-fsanitize=address,undefined)
+endif()

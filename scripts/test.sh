@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Builds and runs every test: a normal build, then the same tests built with AddressSanitizer and
+# UndefinedBehaviorSanitizer. Also checks the formatting of our own sources.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source scripts/deps.sh
+nolu_ensure_packages
+
+bash scripts/check-format.sh
+
+run_suite() {
+    local build_dir=$1
+    shift
+    cmake -S . -B "$build_dir" -G Ninja "$@"
+    cmake --build "$build_dir"
+    # Some tests open windows: give them a virtual display when there is none.
+    if [ -z "${DISPLAY:-}" ]; then
+        xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir "$build_dir" --output-on-failure -j "$(nproc)"
+    else
+        ctest --test-dir "$build_dir" --output-on-failure -j "$(nproc)"
+    fi
+}
+
+echo "== Tests"
+run_suite build/test -DCMAKE_BUILD_TYPE=Release
+
+echo "== Tests with AddressSanitizer and UndefinedBehaviorSanitizer"
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    run_suite build/sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNOLU_SANITIZE=ON -DNOLU_BUILD_BENCHMARKS=OFF
