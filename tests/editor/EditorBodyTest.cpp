@@ -1,0 +1,313 @@
+#include "EditorTestSupport.h"
+
+#include "ui/Palette.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using nolu::test::AlignState;
+using nolu::test::ProcessorState;
+using nolu::test::stateValue;
+namespace palette = ui::palette;
+
+::testing::AssertionResult coloursNear (juce::Colour actual, juce::Colour expected, int tolerance = 2)
+{
+    const auto near = [tolerance] (juce::uint8 a, juce::uint8 b)
+    { return std::abs (int (a) - int (b)) <= tolerance; };
+    if (near (actual.getRed(), expected.getRed()) && near (actual.getGreen(), expected.getGreen()) &&
+        near (actual.getBlue(), expected.getBlue()))
+        return ::testing::AssertionSuccess();
+
+    return ::testing::AssertionFailure()
+           << "0x" << actual.toDisplayString (true) << " instead of 0x" << expected.toDisplayString (true);
+}
+
+// The pixels of the body in a window `scale` times the design size.
+class RenderedWindow
+{
+public:
+    explicit RenderedWindow (NoluEditor& editor)
+        : scale (static_cast<float> (editor.getWidth()) / 560.0f)
+        , image (nolu::test::render (editor))
+    {
+    }
+
+    // The pixel under a design-space point.
+    juce::Colour at (float x, float y) const
+    {
+        return image.getPixelAt (static_cast<int> (x * scale), static_cast<int> (y * scale));
+    }
+
+    // How many pixels of a design-space area show a colour.
+    int count (juce::Rectangle<int> area, juce::Colour colour, int tolerance = 6) const
+    {
+        int found = 0;
+        const auto pixels = (area.toFloat() * scale).toNearestInt();
+        for (int y = pixels.getY(); y < pixels.getBottom(); ++y)
+            for (int x = pixels.getX(); x < pixels.getRight(); ++x)
+                if (coloursNear (image.getPixelAt (x, y), colour, tolerance))
+                    ++found;
+        return found;
+    }
+
+    const float scale;
+    const juce::Image image;
+};
+
+// A colour drawn at an alpha over an opaque one.
+juce::Colour over (juce::Colour below, juce::Colour colour, float alpha)
+{
+    return below.overlaidWith (colour.withAlpha (alpha));
+}
+
+class EditorBodyTest : public ::testing::Test
+{
+protected:
+    RenderedWindow show (const ProcessorState& state, int width = 560)
+    {
+        state.applyTo (processor);
+        editor->setSize (width, width * 300 / 560);
+        probe.poll();
+        return RenderedWindow { *editor };
+    }
+
+    static ProcessorState readyIn (AlignState alignState)
+    {
+        ProcessorState state;
+        state.alignState = alignState;
+        state.referencePresent = true;
+        return state;
+    }
+
+    nolu::test::ScopedLanguage english { true };
+    NoluProcessor processor;
+    std::unique_ptr<NoluEditor> editor = nolu::test::makeEditor (processor);
+    NoluEditorProbe probe { *editor };
+};
+
+const juce::Rectangle<int> statusArea { 212, 170, 176, 40 };
+const juce::Rectangle<int> hintArea { 404, 200, 140, 48 };
+
+TEST_F (EditorBodyTest, BandsAndBackgroundInEveryState)
+{
+    for (const auto alignState :
+         { AlignState::idle, AlignState::listening, AlignState::applied, AlignState::noMatch })
+        for (const bool reference : { false, true })
+        {
+            SCOPED_TRACE (juce::String (stateValue (alignState)) + (reference ? " ready" : " not ready"));
+            auto state = readyIn (alignState);
+            state.referencePresent = reference;
+            const auto window = show (state);
+
+            EXPECT_TRUE (coloursNear (window.at (300, 3), palette::panel)) << "header";
+            EXPECT_TRUE (coloursNear (window.at (250, 297), palette::panel)) << "footer";
+            EXPECT_TRUE (coloursNear (window.at (204, 150), palette::background)) << "between the panels";
+        }
+}
+
+TEST_F (EditorBodyTest, ProgressBarOnlyWhileListening)
+{
+    auto state = readyIn (AlignState::listening);
+    state.progress = 0.5f;
+    const auto listening = show (state);
+    EXPECT_TRUE (coloursNear (listening.at (214, 103.5f), palette::accent)) << "fill start";
+    EXPECT_TRUE (coloursNear (listening.at (296, 103.5f), palette::accent)) << "fill end";
+    EXPECT_TRUE (coloursNear (listening.at (304, 103.5f), palette::line)) << "track past the fill";
+    EXPECT_TRUE (coloursNear (listening.at (385, 103.5f), palette::line)) << "track end";
+
+    state.progress = -0.5f; // drawn as no fill
+    EXPECT_TRUE (coloursNear (show (state).at (214, 103.5f), palette::line));
+
+    const auto applied = show (readyIn (AlignState::applied));
+    EXPECT_TRUE (coloursNear (applied.at (250, 103.5f), palette::background));
+}
+
+TEST_F (EditorBodyTest, CorrelationBarAndCentreMark)
+{
+    struct Case
+    {
+        float correlation;
+        bool ready;
+        float insideX;  // a point the bar covers, if any
+        float outsideX; // a point of the track the bar leaves
+        juce::Colour bar;
+    };
+    const Case cases[] {
+        { 0.5f, true, 505.0f, 512.0f, palette::accent }, { -1.0f, true, 406.0f, 500.0f, palette::warning },
+        { 2.0f, true, 542.0f, 420.0f, palette::accent }, { -0.25f, true, 460.0f, 450.0f, palette::warning },
+        { 0.0f, true, -1.0f, 480.0f, palette::accent },  { 0.8f, false, -1.0f, 500.0f, palette::accent },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.correlation) + (c.ready ? " ready" : " not ready"));
+        auto state = readyIn (AlignState::idle);
+        state.referencePresent = c.ready;
+        state.correlation = c.correlation;
+        const auto window = show (state, 1120);
+        const float a = c.ready ? 1.0f : 0.35f;
+        const auto track = over (palette::background, palette::line, a);
+
+        if (c.insideX >= 0.0f)
+        {
+            EXPECT_TRUE (coloursNear (window.at (c.insideX, 83), over (track, c.bar, a)));
+        }
+        EXPECT_TRUE (coloursNear (window.at (c.outsideX, 83), track));
+        EXPECT_TRUE (coloursNear (window.at (c.outsideX, 77), track)) << "above the bar";
+
+        // The centre mark, 1 wide at 474, over the bar's rows and the track's.
+        EXPECT_TRUE (coloursNear (window.at (474.0f, 77.0f), over (track, palette::text, 0.5f * a)));
+    }
+}
+
+TEST_F (EditorBodyTest, StatusColourAndContentAlpha)
+{
+    struct Case
+    {
+        AlignState alignState;
+        bool ready;
+        juce::Colour colour;
+        float alpha;
+    };
+    const Case cases[] { { AlignState::noMatch, true, palette::warning, 1.0f },
+                         { AlignState::noMatch, false, palette::warning, 0.35f },
+                         { AlignState::listening, true, palette::text, 1.0f },
+                         { AlignState::applied, true, palette::text, 1.0f },
+                         { AlignState::applied, false, palette::text, 0.35f } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (stateValue (c.alignState)) + (c.ready ? " ready" : " not ready"));
+        auto state = readyIn (c.alignState);
+        state.referencePresent = c.ready;
+        state.lastResult = { true, 24.0, false, 2, 0.0 };
+        const auto window = show (state, 1120);
+
+        const auto expected = over (palette::background, c.colour, c.alpha);
+        const auto other =
+            over (palette::background, c.colour == palette::text ? palette::warning : palette::text, c.alpha);
+        EXPECT_GT (window.count (statusArea, expected, 3), 10);
+        EXPECT_EQ (window.count (statusArea, other, 3), 0);
+    }
+
+    // Idle draws no status at all.
+    const auto idle = show (readyIn (AlignState::idle), 1120);
+    EXPECT_EQ (idle.count (statusArea, palette::background, 0), 176 * 40 * 4);
+}
+
+TEST_F (EditorBodyTest, HintOnlyWhileNotReady)
+{
+    auto state = readyIn (AlignState::idle);
+    state.referencePresent = false;
+    EXPECT_GT (show (state, 1120).count (hintArea, palette::text, 3), 10) << "the hint is opaque";
+
+    EXPECT_EQ (show (readyIn (AlignState::idle), 1120).count (hintArea, palette::background, 0),
+               140 * 48 * 4);
+}
+
+TEST_F (EditorBodyTest, SumNoticeWheneverListening)
+{
+    const juce::Rectangle<int> noticeArea { 260, 0, 242, 44 };
+    for (const bool reference : { false, true })
+    {
+        auto state = readyIn (AlignState::idle);
+        state.referencePresent = reference;
+        state.listen = true;
+        EXPECT_GT (show (state, 1120).count (noticeArea, palette::warning, 3), 10) << reference;
+    }
+    EXPECT_EQ (show (readyIn (AlignState::idle), 1120).count (noticeArea, palette::warning, 40), 0);
+}
+
+TEST_F (EditorBodyTest, OddWindowShapeShowsTheBackgroundBeyondTheBody)
+{
+    ProcessorState state;
+    state.applyTo (processor);
+    editor->setSize (560, 400); // a host that ignores the constrainer
+    const auto image = nolu::test::render (*editor);
+    EXPECT_TRUE (coloursNear (image.getPixelAt (280, 350), palette::background));
+    EXPECT_TRUE (coloursNear (image.getPixelAt (280, 297), palette::panel));
+}
+
+//==============================================================================
+// Texts that the body chooses.
+struct StatusCase
+{
+    AlignState alignState;
+    nolu::Aligner::Result result;
+    double sampleRate;
+    const char* english;
+    const char* spanish;
+};
+
+const StatusCase statusCases[] {
+    { AlignState::idle, { true, 24.0, false, 2, 0.0 }, 48000.0, "", "" },
+    { AlignState::listening,
+      {},
+      48000.0,
+      "Listening… keep the song playing",
+      "Escuchando… deja sonar la canción" },
+    { AlignState::noMatch,
+      { false, 0.0, false, 0, 0.0 },
+      48000.0,
+      "No clear match: nothing was changed",
+      "Sin coincidencia clara: no se ha cambiado nada" },
+    { AlignState::applied,
+      { true, 24.96, false, 2, 0.0 },
+      48000.0,
+      "+0.52 ms  ·  Ø normal\nhigh confidence",
+      "+0,52 ms  ·  Ø normal\nfiabilidad alta" },
+    { AlignState::applied,
+      { true, -84.0, true, 1, 0.0 },
+      48000.0,
+      "−1.75 ms  ·  Ø inverted\nmedium confidence",
+      "−1,75 ms  ·  Ø invertida\nfiabilidad media" },
+    { AlignState::applied,
+      { true, 0.2, false, 1, 0.0 },
+      44100.0,
+      "0.00 ms  ·  Ø normal\nmedium confidence",
+      "0,00 ms  ·  Ø normal\nfiabilidad media" },
+    { AlignState::applied,
+      { true, 441.0, true, 2, 0.0 },
+      44100.0,
+      "+10.00 ms  ·  Ø inverted\nhigh confidence",
+      "+10,00 ms  ·  Ø invertida\nfiabilidad alta" },
+};
+
+TEST (EditorBodyTexts, StatusInBothLanguages)
+{
+    for (const bool english : { true, false })
+    {
+        const nolu::test::ScopedLanguage scoped { english };
+        for (const auto& c : statusCases)
+            EXPECT_EQ (NoluEditor::Body::statusText (stateValue (c.alignState), c.result, c.sampleRate),
+                       juce::String::fromUTF8 (english ? c.english : c.spanish));
+    }
+}
+
+TEST (EditorBodyTexts, SumGainValue)
+{
+    struct Case
+    {
+        bool ready;
+        bool active;
+        float db;
+        const char* english;
+        const char* spanish;
+    };
+    const Case cases[] { { true, true, 3.2f, "+3.2 dB", "+3,2 dB" },
+                         { true, true, -12.46f, "−12.5 dB", "−12,5 dB" },
+                         { true, true, 0.04f, "0.0 dB", "0,0 dB" },
+                         { true, true, -0.04f, "0.0 dB", "0,0 dB" },
+                         { true, false, 3.2f, "—", "—" },
+                         { false, true, 3.2f, "—", "—" } };
+
+    for (const bool english : { true, false })
+    {
+        const nolu::test::ScopedLanguage scoped { english };
+        for (const auto& c : cases)
+            EXPECT_EQ (NoluEditor::Body::sumGainText (c.ready, c.active, c.db),
+                       juce::String::fromUTF8 (english ? c.english : c.spanish));
+    }
+}
+}
