@@ -184,11 +184,14 @@ TEST_F (EditorBodyTest, StatusColourAndContentAlpha)
         state.lastResult = { true, 24.0, false, 2, 0.0 };
         const auto window = show (state, 1120);
 
-        const auto expected = over (palette::background, c.colour, c.alpha);
-        const auto other =
-            over (palette::background, c.colour == palette::text ? palette::warning : palette::text, c.alpha);
-        EXPECT_GT (window.count (statusArea, expected, 3), 10);
-        EXPECT_EQ (window.count (statusArea, other, 3), 0);
+        // Text pixels fully covered by a glyph show the colour at the content alpha, and never stronger.
+        EXPECT_GT (window.count (statusArea, over (palette::background, c.colour, c.alpha), 3), 10);
+        if (c.alpha < 1.0f)
+        {
+            EXPECT_EQ (window.count (statusArea, c.colour, 3), 0);
+        }
+        const auto other = c.colour == palette::text ? palette::warning : palette::text;
+        EXPECT_EQ (window.count (statusArea, over (palette::background, other, c.alpha), 3), 0);
     }
 
     // Idle draws no status at all.

@@ -65,7 +65,7 @@ public:
     }
 
     const juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                                  .getNonexistentChildFile ("nolu-editor-test", {}, false);
+                                  .getChildFile ("nolu-editor-test-" + juce::Uuid().toString());
 
     JUCE_DECLARE_NON_COPYABLE (ScopedLanguage)
 };
