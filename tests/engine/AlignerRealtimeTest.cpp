@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <vector>
 
@@ -30,7 +31,7 @@ TEST (AlignerRealtime, AnalysisAllocatesNothingOncePrepared)
 
     for (int start = 0; start < length; start += block)
     {
-        aligner.push (track.data() + start, reference.data() + start, block);
+        aligner.push (track.data() + start, reference.data() + start, std::min (block, length - start));
         static_cast<void> (aligner.usefulSeconds());
     }
 

@@ -557,6 +557,19 @@ TEST_F (AlignerBand, ResetStartsANewAnalysisInTheNewBand)
     expectSameResult (analyse (signals), expected);
 }
 
+// A new preparation (a new rate, or the host resetting the plug-in) drops the analysis but keeps the band.
+TEST_F (AlignerBand, PrepareClearsTheAnalysisButKeepsTheBand)
+{
+    const auto expected = analyseIn (nolu::lows);
+
+    start (96000.0, nolu::lows);
+    push (delayedPair (96000.0, 7.0), 20000);
+    aligner.prepare (48000.0);
+    EXPECT_EQ (aligner.usefulSeconds(), 0.0);
+
+    expectSameResult (analyse (signals), expected);
+}
+
 // The weights at 48 kHz (Nyquist 24 kHz): raised-cosine transitions of half an octave below the low edge
 // and up to half an octave above the high edge, ending at Nyquist.
 struct WeightCase
