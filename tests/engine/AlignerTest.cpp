@@ -180,6 +180,14 @@ protected:
 
     nolu::Aligner aligner;
 };
+
+// The fixture for a table of cases.
+template <typename Case>
+class AlignerTable
+    : public AlignerTest
+    , public testing::WithParamInterface<Case>
+{
+};
 } // namespace
 
 // Tables of cases print as their names.
@@ -215,11 +223,7 @@ const EstimateCase estimateCases[] = {
     { "DelayedBetweenQuarterSamples", 5.1, 0.0, 1.0, false, 0.01 },
 };
 
-class AlignerEstimate
-    : public AlignerTest
-    , public testing::WithParamInterface<std::tuple<double, EstimateCase>>
-{
-};
+using AlignerEstimate = AlignerTable<std::tuple<double, EstimateCase>>;
 
 TEST_P (AlignerEstimate, FindsDelayAndPolarity)
 {
@@ -274,11 +278,7 @@ struct GateCase
     bool counted;
 };
 
-class AlignerGate
-    : public AlignerTest
-    , public testing::WithParamInterface<GateCase>
-{
-};
+using AlignerGate = AlignerTable<GateCase>;
 
 TEST_P (AlignerGate, CountsOnlyFramesAboveMinus50DbInBothSignals)
 {
@@ -323,11 +323,7 @@ struct NonFiniteCase
     int framesLeft;
 };
 
-class AlignerNonFinite
-    : public AlignerTest
-    , public testing::WithParamInterface<NonFiniteCase>
-{
-};
+using AlignerNonFinite = AlignerTable<NonFiniteCase>;
 
 TEST_P (AlignerNonFinite, DropsTheFramesThatHoldTheSample)
 {
@@ -448,11 +444,7 @@ struct LimitCase
     bool confident;
 };
 
-class AlignerLimit
-    : public AlignerTest
-    , public testing::WithParamInterface<LimitCase>
-{
-};
+using AlignerLimit = AlignerTable<LimitCase>;
 
 TEST_P (AlignerLimit, PeaksAtTheLimitHaveNoConfidence)
 {
