@@ -135,7 +135,6 @@ double secondsOfFrames (double sampleRate, int frames)
 }
 
 // Test names from the tables.
-
 template <typename Case>
 std::string caseName (const testing::TestParamInfo<Case>& param)
 {
@@ -259,7 +258,7 @@ TEST_F (AlignerTest, UncorrelatedSignalsHaveNoConfidence)
     EXPECT_EQ (result.confidence, 0);
 }
 
-// Calling result again, or after more of nothing, must not change the estimate.
+// result changes nothing: taken again, after empty pushes, it gives the same estimate.
 TEST_F (AlignerTest, ResultCanBeTakenTwice)
 {
     start (48000.0);
@@ -457,7 +456,9 @@ TEST_P (AlignerLimit, PeaksAtTheLimitHaveNoConfidence)
 
     if (std::abs (c.delay) < 480.0)
     {
+        // The peak itself is clear: only its place can take the confidence away.
         EXPECT_EQ (std::lround (result.delaySamples * 4.0), std::lround (c.delay * 4.0));
+        EXPECT_GE (result.peakRatio, 3.0);
     }
 
     EXPECT_EQ (result.confidence > 0, c.confident);
