@@ -297,17 +297,40 @@ TEST_F (DelayLineCrossfade, RequestDuringACrossfadeStartsOnTheSampleAfterIt)
     EXPECT_EQ (out[2 * rampLength - 1], 1.0f);
 }
 
-// Only the newest request waits; one back to the running setting fades between identical taps.
+// Only the newest request waits: one back to the running setting, made while another change is
+// queued, ends in a fade between identical taps that leaves the output as it is.
 TEST_F (DelayLineCrossfade, NewestQueuedRequestReplacesTheOlder)
 {
-    line.setTarget (0.0, true);
-    processMono (line, steady (100));
-    line.setTarget (0.0, false);
-    line.setTarget (0.0, true);
-    const auto out = processMono (line, steady (2 * rampLength));
+    struct Queued
+    {
+        double delay;
+        bool invert;
+    };
 
-    for (std::size_t i = rampLength - 100; i < out.size(); ++i)
-        ASSERT_EQ (out[i], -1.0f) << "sample " << i;
+    for (const auto& queued : { Queued { 0.0, false }, Queued { 12.5, true } })
+    {
+        nolu::DelayLine fading;
+        fading.prepare (48000.0, 1);
+        nolu::DelayLine settled;
+        settled.prepare (48000.0, 1);
+        settled.jumpTo (0.0, true);
+
+        const auto input = noise (3 * rampLength);
+        const Signal head (input.begin(), input.begin() + 100);
+        const Signal tail (input.begin() + 100, input.end());
+
+        fading.setTarget (0.0, true);
+        auto out = processMono (fading, head);
+        fading.setTarget (queued.delay, queued.invert);
+        fading.setTarget (0.0, true);
+        const auto rest = processMono (fading, tail);
+        out.insert (out.end(), rest.begin(), rest.end());
+
+        const auto expected = processMono (settled, input);
+
+        for (std::size_t i = rampLength - 1; i < out.size(); ++i)
+            ASSERT_NEAR (out[i], expected[i], 1e-6) << "queued " << queued.delay << ", sample " << i;
+    }
 }
 
 TEST_F (DelayLineCrossfade, UnchangedTargetEveryBlockLeavesTheOutputAlone)

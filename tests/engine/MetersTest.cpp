@@ -83,6 +83,7 @@ INSTANTIATE_TEST_SUITE_P (
                      SettledCase { "correctedInverted", -1.0f, 1.0f, 1.0f, true, -1.0f, -60.0f },
                      SettledCase { "polarityFixed", 1.0f, -1.0f, 1.0f, true, 1.0f, 60.0f },
                      SettledCase { "bothSumsSilent", -1.0f, -1.0f, 1.0f, true, -1.0f, 0.0f },
+                     SettledCase { "drySumBarelyAudible", -1.0f, -0.999999f, 1.0f, true, -1.0f, -60.0f },
                      SettledCase { "halfLevel", 0.5f, 0.0f, 1.0f, true, 1.0f, 3.5218f },
                      SettledCase { "silentReference", 1.0f, 1.0f, 0.0f, false, 0.0f, 0.0f },
                      SettledCase { "silentCorrected", 0.0f, 1.0f, 1.0f, false, 0.0f, 0.0f },
