@@ -4,7 +4,10 @@
 #include "engine/DelayLine.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstddef>
+#include <iterator>
 
 namespace nolu
 {
@@ -30,36 +33,45 @@ namespace
         return sum;
     }
 
-    bool isFinite (float x) noexcept { return std::isfinite (x); }
+    // What the ring stores for an input sample: a NaN or infinity never enters it.
+    float sanitised (float x) noexcept { return std::isfinite (x) ? x : 0.0f; }
 
-    // The sample at the ring position, or 0 for a non-finite input.
-    float sanitised (float x) noexcept { return isFinite (x) ? x : 0.0f; }
+    // Samples computed together: the interpolator then runs across consecutive outputs, which
+    // keeps each output's sum in tap order while the CPU works on several sums at once.
+    constexpr int chunk = 64;
+    constexpr int windowLength = chunk + numTaps - 1;
 
-    // The 32-tap dot products of numRings rings (one per channel), each summed in tap order; the
-    // rings are read backwards from index start, wrapping from 0 to size - 1. The channels are
-    // accumulated side by side so that their dependency chains overlap, and the loop is split where
-    // it wraps so that no tap needs a modulo.
-    template <std::size_t numRings>
-    void interpolate (const double* coeffs,
-                      const float* const* rings,
-                      int start,
-                      int size,
-                      double* out) noexcept
+    // out[j] = sum over k of coeffs[k] * window[j + 31 - k], each accumulated from 0 in tap order.
+    void interpolate (const double* coeffs, const double* window, int length, double* out) noexcept
     {
-        double sums[numRings] = {};
-        const int firstRun = std::min (numTaps, start + 1);
-        int k = 0;
+        constexpr int group = 8;
+        int first = 0;
 
-        for (; k < firstRun; ++k)
-            for (std::size_t c = 0; c < numRings; ++c)
-                sums[c] += coeffs[k] * static_cast<double> (rings[c][start - k]);
+        for (; first + group <= length; first += group)
+        {
+            double sums[group] = {};
 
-        for (; k < numTaps; ++k)
-            for (std::size_t c = 0; c < numRings; ++c)
-                sums[c] += coeffs[k] * static_cast<double> (rings[c][start - k + size]);
+            for (int k = 0; k < numTaps; ++k)
+            {
+                const double c = coeffs[k];
+                const double* samples = window + first + numTaps - 1 - k;
 
-        for (std::size_t c = 0; c < numRings; ++c)
-            out[c] = sums[c];
+                for (int j = 0; j < group; ++j)
+                    sums[j] += c * samples[j];
+            }
+
+            std::copy (std::begin (sums), std::end (sums), out + first);
+        }
+
+        for (; first < length; ++first)
+        {
+            double sum = 0.0;
+
+            for (int k = 0; k < numTaps; ++k)
+                sum += coeffs[k] * window[first + numTaps - 1 - k];
+
+            out[first] = sum;
+        }
     }
 }
 
@@ -166,39 +178,41 @@ void DelayLine::makeTap (Tap& tap, double delay, bool invert) const noexcept
         c /= sum;
 }
 
-double DelayLine::read (const Tap& tap, int channel) const noexcept
+int DelayLine::wrapped (int index) const noexcept { return index < 0 ? index + bufferSize : index; }
+
+void DelayLine::fillWindow (const Tap& tap,
+                            int channel,
+                            const float* input,
+                            int length,
+                            double* window) const noexcept
 {
-    double value = 0.0;
-    readChannels (tap, channel, 1, &value);
-    return value;
+    const auto& ring = buffers[channel];
+    const int count = length + numTaps - 1;
+    const int past = std::min (count, tap.integerDelay + 16); // entries before the current step
+    int index = wrapped (writePos - tap.integerDelay - 16);
+
+    for (int i = 0; i < past; ++i)
+    {
+        window[i] = static_cast<double> (ring[static_cast<std::size_t> (index)]);
+
+        if (++index == bufferSize)
+            index = 0;
+    }
+
+    for (int i = past; i < count; ++i)
+        window[i] = static_cast<double> (sanitised (input[i - past]));
 }
 
-void DelayLine::readChannels (const Tap& tap, int firstChannel, int count, double* out) const noexcept
+void DelayLine::read (const Tap& tap, const double* window, int length, double* out) const noexcept
 {
-    const int base = writePos - tap.integerDelay;
-
-    if (! tap.fractional)
-    {
-        const auto index = static_cast<std::size_t> (base < 0 ? base + bufferSize : base);
-
-        for (int c = 0; c < count; ++c)
-            out[c] = static_cast<double> (buffers[firstChannel + c][index]);
-    }
+    if (tap.fractional)
+        interpolate (tap.coeffs, window, length, out);
     else
-    {
-        const float* rings[2] = { buffers[firstChannel].data(),
-                                  buffers[count > 1 ? 1 : firstChannel].data() };
-        const int start = base + 15 < 0 ? base + 15 + bufferSize : base + 15;
-
-        if (count > 1)
-            interpolate<2> (tap.coeffs, rings, start, bufferSize, out);
-        else
-            interpolate<1> (tap.coeffs, rings, start, bufferSize, out);
-    }
+        std::copy (window + 16, window + 16 + length, out);
 
     if (tap.invert)
-        for (int c = 0; c < count; ++c)
-            out[c] = -out[c];
+        for (int j = 0; j < length; ++j)
+            out[j] = -out[j];
 }
 
 void DelayLine::process (float* const* channelData, int channelCount, int numSamples) noexcept
@@ -206,9 +220,26 @@ void DelayLine::process (float* const* channelData, int channelCount, int numSam
     if (numSamples < 1)
         return;
 
-    const int n = std::min (numChannels, channelCount);
+    switch (std::min (numChannels, channelCount))
+    {
+        case 2:
+            processChannels<2> (channelData, numSamples);
+            break;
+        case 1:
+            processChannels<1> (channelData, numSamples);
+            break;
+        default:
+            processChannels<0> (channelData, numSamples);
+            break;
+    }
+}
 
-    for (int s = 0; s < numSamples; ++s)
+// Works in chunks in which the taps stay the same: a queued change can only start at a chunk's
+// first sample, since a chunk never runs past the end of a crossfade.
+template <std::size_t numRings>
+void DelayLine::processChannels (float* const* channelData, int numSamples) noexcept
+{
+    for (int s = 0; s < numSamples;)
     {
         if (pending && rampPos >= rampLength)
         {
@@ -220,34 +251,61 @@ void DelayLine::process (float* const* channelData, int channelCount, int numSam
             rampPos = 0;
         }
 
-        for (int c = 0; c < n; ++c)
-            buffers[c][static_cast<std::size_t> (writePos)] = sanitised (channelData[c][s]);
+        const bool fading = rampPos < rampLength;
+        const int length = std::min ({ numSamples - s, chunk, fading ? rampLength - rampPos : chunk });
 
-        // Both channels are read together, so their sums can run side by side.
-        double now[2] = {};
-        readChannels (current, 0, n, now);
+        // The windows hold the history and this chunk's input, so the rings can be written before
+        // the outputs are computed, and the outputs can replace the input.
+        std::array<std::array<double, chunk>, numRings> now;
+        std::array<std::array<double, chunk>, numRings> before;
+        double window[windowLength];
 
-        if (rampPos >= rampLength)
+        for (std::size_t c = 0; c < numRings; ++c)
         {
-            for (int c = 0; c < n; ++c)
-                channelData[c][s] = static_cast<float> (now[c]);
+            const auto ch = static_cast<int> (c);
+            fillWindow (current, ch, channelData[c] + s, length, window);
+            read (current, window, length, now[c].data());
+
+            if (fading)
+            {
+                fillWindow (previous, ch, channelData[c] + s, length, window);
+                read (previous, window, length, before[c].data());
+            }
+        }
+
+        for (std::size_t c = 0; c < numRings; ++c)
+            for (int j = 0; j < length; ++j)
+                buffers[c][static_cast<std::size_t> ((writePos + j) % bufferSize)] =
+                    sanitised (channelData[c][s + j]);
+
+        if (! fading)
+        {
+            for (std::size_t c = 0; c < numRings; ++c)
+                for (int j = 0; j < length; ++j)
+                    channelData[c][s + j] = static_cast<float> (now[c][static_cast<std::size_t> (j)]);
         }
         else
         {
-            double before[2] = {};
-            readChannels (previous, 0, n, before);
+            for (int j = 0; j < length; ++j)
+            {
+                const int k = rampPos + 1;
 
-            const int k = rampPos + 1;
-            const double g = std::cos ((k * pi) / rampLength) * -0.5 + 0.5;
+                if constexpr (numRings > 0)
+                {
+                    const double g = std::cos ((k * pi) / rampLength) * -0.5 + 0.5;
+                    const auto at = static_cast<std::size_t> (j);
 
-            for (int c = 0; c < n; ++c)
-                channelData[c][s] = static_cast<float> (before[c] * (1.0 - g) + now[c] * g);
+                    for (std::size_t c = 0; c < numRings; ++c)
+                        channelData[c][s + j] =
+                            static_cast<float> (before[c][at] * (1.0 - g) + now[c][at] * g);
+                }
 
-            rampPos = k;
+                rampPos = k;
+            }
         }
 
-        if (++writePos == bufferSize)
-            writePos = 0;
+        writePos = (writePos + length) % bufferSize;
+        s += length;
     }
 }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 namespace nolu
@@ -67,9 +68,23 @@ private:
     int rampPos = 0;      // rampLength while no crossfade runs
 
     void makeTap (Tap& tap, double delay, bool invert) const noexcept;
-    double read (const Tap& tap, int channel) const noexcept;
-    // read() of count channels (0 ... 2) from firstChannel on, into out.
-    void readChannels (const Tap& tap, int firstChannel, int count, double* out) const noexcept;
     double clampedTarget (double delay) const noexcept;
+    int wrapped (int index) const noexcept;
+
+    // Fills window[0 ... length + 30] with the channel's samples from integerDelay + 16 steps before
+    // the current one on: past steps from the ring, this chunk's from input. Enough for length
+    // outputs of the tap.
+    void fillWindow (const Tap& tap,
+                     int channel,
+                     const float* input,
+                     int length,
+                     double* window) const noexcept;
+
+    // The tap's output for length consecutive steps from the current one, from its window; the same
+    // values a read of the ring at each step gives.
+    void read (const Tap& tap, const double* window, int length, double* out) const noexcept;
+
+    template <std::size_t numRings>
+    void processChannels (float* const* channelData, int numSamples) noexcept;
 };
 }

@@ -385,6 +385,52 @@ TEST_F (DelayLineCrossfade, JumpToEndsACrossfadeAndDropsAQueuedChange)
         ASSERT_EQ (out[i], -1.0f) << "sample " << i;
 }
 
+// The same requests at the same samples give the same output however the audio is cut into blocks.
+TEST (DelayLine, OutputDoesNotDependOnTheBlockSize)
+{
+    const auto input = noise (6000, 3);
+    struct Request
+    {
+        std::size_t at;
+        double delay;
+        bool invert;
+    };
+
+    // The second request arrives while the first one's crossfade runs.
+    const Request requests[] = { { 1000, -470.3, false },
+                                 { 1500, 200.0, true },
+                                 { input.size(), 0.0, false } };
+
+    const auto run = [&] (std::size_t blockSize)
+    {
+        nolu::DelayLine line;
+        line.prepare (48000.0, 1);
+        Signal out;
+        std::size_t start = 0;
+
+        for (const auto& request : requests)
+        {
+            for (; start < request.at; start += std::min (blockSize, request.at - start))
+            {
+                const auto end = std::min (request.at, start + blockSize);
+                const auto block = processMono (line,
+                                                Signal (input.begin() + static_cast<long> (start),
+                                                        input.begin() + static_cast<long> (end)));
+                out.insert (out.end(), block.begin(), block.end());
+            }
+
+            line.setTarget (request.delay, request.invert);
+        }
+
+        return out;
+    };
+
+    const auto whole = run (input.size());
+
+    for (const std::size_t blockSize : { 1u, 7u, 64u, 100u })
+        EXPECT_EQ (run (blockSize), whole) << "block size " << blockSize;
+}
+
 TEST (DelayLine, ResetClearsTheHistoryButKeepsTheSetting)
 {
     nolu::DelayLine line;
@@ -448,27 +494,35 @@ TEST (DelayLine, ProcessingFewerChannelsLeavesTheOtherRingUnwritten)
     EXPECT_EQ (singlePeak (laterLeft), -1);
 }
 
+// Through the longest and the shortest delays, so that the samples come back both from the ring
+// and within the block that wrote them.
 TEST (DelayLine, NonFiniteInputIsStoredAsZero)
 {
+    struct Case
+    {
+        double correction;
+        int peak; // of a direct tap; -1: interpolated
+    };
+
     Signal input (1200, 0.0f);
     input[0] = std::numeric_limits<float>::quiet_NaN();
     input[1] = std::numeric_limits<float>::infinity();
     input[2] = -std::numeric_limits<float>::infinity();
     input[3] = 1.0f;
 
-    for (const double correction : { 0.0, 0.5 })
+    for (const auto& c : { Case { 0.0, 499 }, Case { 480.0, 979 }, Case { -480.0, 19 }, Case { -479.5, -1 } })
     {
         nolu::DelayLine line;
         line.prepare (48000.0, 1);
-        line.jumpTo (correction, false);
+        line.jumpTo (c.correction, false);
         const auto out = processMono (line, input);
 
         for (const float x : out)
-            ASSERT_TRUE (std::isfinite (x)) << "correction " << correction;
+            ASSERT_TRUE (std::isfinite (x)) << "correction " << c.correction;
 
-        if (correction == 0.0)
+        if (c.peak >= 0)
         {
-            EXPECT_EQ (singlePeak (out), 499);
+            EXPECT_EQ (singlePeak (out), c.peak) << "correction " << c.correction;
         }
     }
 }
