@@ -22,10 +22,10 @@ Signal processMono (nolu::DelayLine& line, Signal signal)
     return signal;
 }
 
-Signal impulse (std::size_t length, std::size_t at = 0)
+Signal impulse (std::size_t length)
 {
     Signal signal (length, 0.0f);
-    signal.at (at) = 1.0f;
+    signal.at (0) = 1.0f;
     return signal;
 }
 

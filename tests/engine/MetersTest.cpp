@@ -116,13 +116,13 @@ TEST (Meters, StartsAndResetsInactive)
 // is sqrt of its smoothed power's fraction of the final value: 1 - 1/e after one time constant.
 TEST (Meters, SmoothsWithAThreeTenthsOfASecondTimeConstant)
 {
-    const auto quarterMinute = static_cast<std::size_t> (3.0 * sampleRate);
+    const auto settleLength = static_cast<std::size_t> (3.0 * sampleRate);
     const auto timeConstant = static_cast<std::size_t> (0.3 * sampleRate);
 
     nolu::Meters meters;
     meters.prepare (sampleRate);
-    const Signal silence (quarterMinute, 0.0f);
-    const Signal ones (quarterMinute, 1.0f);
+    const Signal silence (settleLength, 0.0f);
+    const Signal ones (settleLength, 1.0f);
     feed (meters, silence, silence, ones);
 
     const Signal stepped (timeConstant, 1.0f);
