@@ -10,7 +10,7 @@ juce::File settingsFolder;
 
 namespace
 {
-const juce::Identifier langKey { "lang" };
+constexpr auto langKey = "lang";
 
 juce::PropertiesFile::Options settingsOptions()
 {
@@ -50,7 +50,7 @@ bool isEnglish()
     {
         const auto settings = openSettings();
         const auto fallback = nolu::detail::userLanguage().startsWithIgnoreCase ("es") ? 0 : 1;
-        chosen = settings->getIntValue (langKey.toString(), fallback);
+        chosen = settings->getIntValue (langKey, fallback);
     }
 
     // A negative stored value leaves the language undecided, so the next query reads the file again.
@@ -66,6 +66,6 @@ void setEnglish (bool english)
     language.exchange (value);
 
     const auto settings = openSettings();
-    settings->setValue (langKey.toString(), value);
+    settings->setValue (langKey, value);
     settings->saveIfNeeded();
 }

@@ -17,6 +17,7 @@ class ValueField : public juce::Label
 {
 public:
     ValueField() = default;
+    // Ends a drag gesture that is still open, so `onGesture` must stay callable until the field goes.
     ~ValueField() override;
 
     // Shows the current value, unless the user is typing.

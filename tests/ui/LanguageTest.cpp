@@ -69,8 +69,9 @@ protected:
         return entries;
     }
 
+    // Unique per process: the test cases run in parallel processes.
     const juce::File root = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                                .getNonexistentChildFile ("nolu-language", {}, false);
+                                .getChildFile ("nolu-language-" + juce::Uuid().toString());
 };
 
 TEST_F (LanguageSetting, WithoutAFileTheLocaleDecidesAndNothingIsWritten)

@@ -250,11 +250,17 @@ TEST (LookAndFeel, ComboBoxIsAFlatSurfaceWithADimArrow)
 {
     ui::ZuduvoriLookAndFeel laf;
     juce::ComboBox box;
-    constexpr int w = 176, h = 26;
+    constexpr int w = 176;
+    const auto draw = [&] (int h)
+    {
+        return render (w,
+                       h,
+                       1,
+                       [&] (juce::Graphics& g) { laf.drawComboBox (g, w, h, true, 150, 0, 26, h, box); });
+    };
 
-    const auto image =
-        render (w, h, 1, [&] (juce::Graphics& g) { laf.drawComboBox (g, w, h, true, 150, 0, 26, 26, box); });
-
+    constexpr int h = 26;
+    const auto image = draw (h);
     EXPECT_EQ (image.getPixelAt (w / 2, h / 2), ui::palette::line);
     EXPECT_EQ (image.getPixelAt (w / 2, 0).getAlpha(), 0);
     EXPECT_EQ (image.getPixelAt (w - 1, h / 2).getAlpha(), 0);
@@ -265,22 +271,12 @@ TEST (LookAndFeel, ComboBoxIsAFlatSurfaceWithADimArrow)
     EXPECT_EQ (image.getPixelAt (w - 12, h / 2 + 4), ui::palette::line);
     EXPECT_EQ (image.getPixelAt (w - 18, h / 2), ui::palette::line);
     EXPECT_EQ (image.getPixelAt (w - 6, h / 2), ui::palette::line);
-}
 
-TEST (LookAndFeel, ComboBoxArrowOfAnOddHeightBoxLiesOnHalfPixels)
-{
-    ui::ZuduvoriLookAndFeel laf;
-    juce::ComboBox box;
-    constexpr int w = 176, h = 25;
-
-    const auto image =
-        render (w, h, 1, [&] (juce::Graphics& g) { laf.drawComboBox (g, w, h, false, 0, 0, 0, 0, box); });
-
-    // The arrow's top edge is at y 10.5: row 10 is half covered, row 11 fully.
-    const auto half = image.getPixelAt (w - 12, 10);
-    EXPECT_NE (half, ui::palette::line);
-    EXPECT_NE (half, ui::palette::dim);
-    EXPECT_EQ (image.getPixelAt (w - 12, 11), ui::palette::dim);
+    // At an odd height the centre is not rounded: the arrow's top edge at y 10.5 half covers row 10.
+    const auto odd = draw (25);
+    EXPECT_NE (odd.getPixelAt (w - 12, 10), ui::palette::line);
+    EXPECT_NE (odd.getPixelAt (w - 12, 10), ui::palette::dim);
+    EXPECT_EQ (odd.getPixelAt (w - 12, 11), ui::palette::dim);
 }
 
 TEST (LookAndFeel, ComboBoxTextSitsLeftOfTheArrow)
