@@ -41,7 +41,7 @@ protected:
     static void click (juce::Button& button)
     {
         button.triggerClick();
-        nolu::test::deliverMessages();
+        nolu::test::pumpMessages (10);
     }
 
     // Records the order in which the radio buttons' handlers run.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "../processor/MessagePump.h"
 #include "editor/Language.h"
 #include "editor/NoluEditor.h"
 #include "processor/NoluProcessor.h"
@@ -32,12 +33,6 @@ struct NoluEditorProbe
     juce::TextButton& originalButton() { return editor.originalButton; }
     juce::TextButton& correctedButton() { return editor.correctedButton; }
 };
-
-namespace juce
-{
-// JUCE's own step of its Linux message loop; JUCE declares it only inside its sources.
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-}
 
 namespace nolu::test
 {
@@ -108,14 +103,6 @@ inline std::unique_ptr<NoluEditor> makeEditor (NoluProcessor& processor, int wid
     NoluEditorProbe { *editor }.stopTimer();
     editor->setSize (width, width * 300 / 560);
     return editor;
-}
-
-// Delivers what waits in the message queue, such as the click that `juce::Button::triggerClick` posts.
-inline void deliverMessages()
-{
-    while (juce::dispatchNextMessageOnSystemQueue (true))
-    {
-    }
 }
 
 // What the window shows, at the window's own size.
