@@ -17,44 +17,27 @@ protected:
     NoluProcessor processor;
     std::unique_ptr<NoluEditor> editor = nolu::test::makeEditor (processor);
     NoluEditorProbe probe { *editor };
+
+    // Every control with its bounds in the design space.
+    std::vector<std::pair<juce::Component*, juce::Rectangle<int>>> designBounds()
+    {
+        return { { &probe.languageButton(), { 514, 9, 34, 26 } },
+                 { &probe.samplesField(), { 16, 74, 180, 32 } },
+                 { &probe.msField(), { 16, 112, 180, 32 } },
+                 { &probe.cmField(), { 16, 150, 180, 32 } },
+                 { &probe.polarityButton(), { 16, 196, 180, 30 } },
+                 { &probe.alignButton(), { 212, 52, 176, 46 } },
+                 { &probe.bandBox(), { 212, 132, 176, 26 } },
+                 { &probe.undoButton(), { 318, 226, 70, 22 } },
+                 { &probe.trackButton(), { 76, 265, 70, 26 } },
+                 { &probe.sumButton(), { 150, 265, 70, 26 } },
+                 { &probe.correctedButton(), { 448, 265, 100, 26 } },
+                 { &probe.originalButton(), { 354, 265, 90, 26 } } };
+    }
 };
 
 //==============================================================================
 // Layout: the design never changes; only the body's scale follows the window.
-struct ControlBounds
-{
-    const char* name;
-    std::function<juce::Component&(NoluEditorProbe&)> control;
-    juce::Rectangle<int> bounds;
-};
-
-const std::vector<ControlBounds> designBounds {
-    { "language",
-      [] (NoluEditorProbe& p) -> juce::Component& { return p.languageButton(); },
-      { 514, 9, 34, 26 } },
-    { "samples",
-      [] (NoluEditorProbe& p) -> juce::Component& { return p.samplesField(); },
-      { 16, 74, 180, 32 } },
-    { "ms", [] (NoluEditorProbe& p) -> juce::Component& { return p.msField(); }, { 16, 112, 180, 32 } },
-    { "cm", [] (NoluEditorProbe& p) -> juce::Component& { return p.cmField(); }, { 16, 150, 180, 32 } },
-    { "polarity",
-      [] (NoluEditorProbe& p) -> juce::Component& { return p.polarityButton(); },
-      { 16, 196, 180, 30 } },
-    { "align",
-      [] (NoluEditorProbe& p) -> juce::Component& { return p.alignButton(); },
-      { 212, 52, 176, 46 } },
-    { "band", [] (NoluEditorProbe& p) -> juce::Component& { return p.bandBox(); }, { 212, 132, 176, 26 } },
-    { "undo", [] (NoluEditorProbe& p) -> juce::Component& { return p.undoButton(); }, { 318, 226, 70, 22 } },
-    { "track", [] (NoluEditorProbe& p) -> juce::Component& { return p.trackButton(); }, { 76, 265, 70, 26 } },
-    { "sum", [] (NoluEditorProbe& p) -> juce::Component& { return p.sumButton(); }, { 150, 265, 70, 26 } },
-    { "corrected",
-      [] (NoluEditorProbe& p) -> juce::Component& { return p.correctedButton(); },
-      { 448, 265, 100, 26 } },
-    { "original",
-      [] (NoluEditorProbe& p) -> juce::Component& { return p.originalButton(); },
-      { 354, 265, 90, 26 } },
-};
-
 TEST_F (EditorWindowTest, ControlsKeepTheirDesignBoundsAndTheBodyScalesWithTheWindow)
 {
     for (const int width : { 448, 560, 1120 })
@@ -66,15 +49,14 @@ TEST_F (EditorWindowTest, ControlsKeepTheirDesignBoundsAndTheBodyScalesWithTheWi
         EXPECT_EQ (probe.body().getBounds(), juce::Rectangle<int> (0, 0, 560, 300));
         EXPECT_TRUE (probe.body().getTransform() == juce::AffineTransform::scale (scale));
 
-        for (const auto& expected : designBounds)
+        for (const auto& [control, bounds] : designBounds())
         {
-            SCOPED_TRACE (expected.name);
-            auto& control = expected.control (probe);
-            EXPECT_EQ (control.getBounds(), expected.bounds);
-            EXPECT_EQ (control.getParentComponent(), &probe.body());
+            SCOPED_TRACE (bounds.toString());
+            EXPECT_EQ (control->getBounds(), bounds);
+            EXPECT_EQ (control->getParentComponent(), &probe.body());
             // Where the control lands in the window.
-            const auto inWindow = editor->getLocalArea (&probe.body(), control.getBounds().toFloat());
-            const auto scaled = expected.bounds.toFloat() * scale;
+            const auto inWindow = editor->getLocalArea (&probe.body(), control->getBounds().toFloat());
+            const auto scaled = bounds.toFloat() * scale;
             EXPECT_NEAR (inWindow.getX(), scaled.getX(), 1.0e-3f);
             EXPECT_NEAR (inWindow.getY(), scaled.getY(), 1.0e-3f);
             EXPECT_NEAR (inWindow.getRight(), scaled.getRight(), 1.0e-3f);
