@@ -72,6 +72,8 @@ struct Offset
     const char* name;
     double samples;
     bool inverted;
+
+    friend void PrintTo (const Offset& c, std::ostream* os) { *os << c.name; }
 };
 
 class AlignmentEndToEnd

@@ -61,6 +61,8 @@ struct Correction
     bool original;
     int shiftSamples; // at 48000 Hz, relative to the latency
     float sign;
+
+    friend void PrintTo (const Correction& c, std::ostream* os) { *os << c.name; }
 };
 
 class ProcessorCorrection : public testing::TestWithParam<std::tuple<int, Sidechain, Correction>>

@@ -102,6 +102,8 @@ struct LayoutCase
     bool hasSidechain;
     juce::AudioChannelSet sidechain;
     bool accepted;
+
+    friend void PrintTo (const LayoutCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class ProcessorLayouts : public testing::TestWithParam<LayoutCase>

@@ -98,6 +98,8 @@ struct IgnoredBlob
 {
     const char* name;
     std::string bytes;
+
+    friend void PrintTo (const IgnoredBlob& c, std::ostream* os) { *os << c.name; }
 };
 
 class IgnoredBlobs : public testing::TestWithParam<IgnoredBlob>
@@ -147,6 +149,8 @@ struct OddRoot
     const char* attributes; // of the root element
     int band;
     bool listen;
+
+    friend void PrintTo (const OddRoot& c, std::ostream* os) { *os << c.name; }
 };
 
 class OddRootAttributes : public testing::TestWithParam<OddRoot>
