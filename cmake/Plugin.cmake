@@ -39,13 +39,28 @@ set(NOLU_PLUGIN_SOURCES
     # processor/
     processor/NoluProcessor.cpp
     # ui/
+    ui/Palette.cpp
+    ui/ZuduvoriLookAndFeel.cpp
     # editor/
+    editor/Language.cpp
+    editor/ValueField.cpp
 )
 list(TRANSFORM NOLU_PLUGIN_SOURCES PREPEND ${CMAKE_SOURCE_DIR}/)
 target_sources(Nolu PRIVATE ${NOLU_PLUGIN_SOURCES})
 nolu_strict_warnings_on_sources(${NOLU_PLUGIN_SOURCES})
 
 target_include_directories(Nolu PUBLIC ${CMAKE_SOURCE_DIR})
+
+# The emblems, compiled in as BinaryData (BinaryData.h); public so that tests see them too.
+set(NOLU_RESOURCES
+    ${CMAKE_SOURCE_DIR}/resources/emblema_pequeno.svg
+    ${CMAKE_SOURCE_DIR}/resources/emblema_principal.svg)
+juce_add_binary_data(NoluBinaryData SOURCES ${NOLU_RESOURCES})
+# JUCE 7's generator only watches its list of files: regenerate when the artwork itself changes.
+add_custom_command(OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/juce_binarydata_NoluBinaryData/JuceLibraryCode/BinaryData1.cpp
+    APPEND DEPENDS ${NOLU_RESOURCES})
+set_target_properties(NoluBinaryData PROPERTIES POSITION_INDEPENDENT_CODE ON)
+target_link_libraries(Nolu PUBLIC NoluBinaryData)
 
 target_compile_definitions(Nolu
     PUBLIC

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <juce_data_structures/juce_data_structures.h>
+
+#include <atomic>
+#include <memory>
+
+// The interface language of the whole process, shared by every instance and editor: negative while
+// undecided, 1 for English, any other value for Spanish. Never saved with a plug-in's state.
+extern std::atomic<int> language;
+
+// Whether texts are shown in English. Decides the language on first use (stored choice, else the
+// system locale); after that it is one atomic load. Message thread.
+bool isEnglish();
+
+// Makes English (true) or Spanish (false) the process's language and stores the choice at once.
+// The language changes even when the file cannot be written. Message thread.
+void setEnglish (bool english);
+
+// A fresh settings object, loaded from the per-user settings file; never null.
+std::unique_ptr<juce::PropertiesFile> openSettings();
+
+namespace nolu::detail
+{
+// Seams for tests; the plug-in never changes them.
+// Answers the system locale's language code.
+extern juce::String (*userLanguage)();
+// The folder that holds the settings file; the default (empty) is where JUCE puts it for our options.
+extern juce::File settingsFolder;
+}
