@@ -1,5 +1,8 @@
 #include "processor/NoluProcessor.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace
 {
 juce::AudioProcessorValueTreeState::ParameterLayout createLayout()
@@ -18,6 +21,35 @@ juce::AudioProcessorValueTreeState::ParameterLayout createLayout()
                                                             false));
     return layout;
 }
+
+bool isMonoOrStereo (const juce::AudioChannelSet& set)
+{
+    return set == juce::AudioChannelSet::mono() || set == juce::AudioChannelSet::stereo();
+}
+
+// Mean of the first numChannels channels at each of n samples from pos, summed in channel order.
+void mixToMono (const juce::AudioBuffer<float>& source, int numChannels, int pos, int n, float* dest) noexcept
+{
+    const auto divisor = static_cast<float> (numChannels);
+
+    for (int i = 0; i < n; ++i)
+    {
+        float sum = 0.0f;
+
+        for (int c = 0; c < numChannels; ++c)
+            sum += source.getReadPointer (c)[pos + i];
+
+        dest[i] = sum / divisor;
+    }
+}
+
+constexpr int fifoSeconds = 4;
+constexpr double referenceHoldSeconds = 2.0;
+constexpr float referenceThreshold = 0.001f;
+constexpr double usefulSecondsWanted = 2.0;
+constexpr double longestCaptureSeconds = 15.0;
+constexpr int analysisPassMs = 5;
+constexpr int threadStopTimeoutMs = 2000;
 }
 
 NoluProcessor::NoluProcessor()
@@ -25,15 +57,369 @@ NoluProcessor::NoluProcessor()
                           .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                           .withOutput ("Output", juce::AudioChannelSet::stereo(), true)
                           .withInput ("Reference", juce::AudioChannelSet::stereo(), true))
+    , juce::Thread ("NOLU ALINEAR")
     , parameters (*this, nullptr, "NOLU", createLayout())
 {
+    delayValue = parameters.getRawParameterValue ("delay");
+    polarityValue = parameters.getRawParameterValue ("polarity");
+    originalValue = parameters.getRawParameterValue ("original");
 }
 
-void NoluProcessor::prepareToPlay (double newSampleRate, int) { sampleRate = newSampleRate; }
+NoluProcessor::~NoluProcessor()
+{
+    // A result that has not been delivered must not reach the parameters of an instance being torn down.
+    cancelPendingUpdate();
+    stopThread (threadStopTimeoutMs);
+}
+
+const juce::String NoluProcessor::getName() const { return "NOLU"; }
+
+// The length of the delay line's crossfade.
+double NoluProcessor::getTailLengthSeconds() const { return 0.02; }
+
+bool NoluProcessor::acceptsMidi() const { return false; }
+
+bool NoluProcessor::producesMidi() const { return false; }
 
 juce::AudioProcessorEditor* NoluProcessor::createEditor()
 {
     return new juce::GenericAudioProcessorEditor (*this);
+}
+
+bool NoluProcessor::hasEditor() const { return true; }
+
+int NoluProcessor::getNumPrograms() { return 1; }
+
+int NoluProcessor::getCurrentProgram() { return 0; }
+
+void NoluProcessor::setCurrentProgram (int) {}
+
+const juce::String NoluProcessor::getProgramName (int) { return {}; }
+
+void NoluProcessor::changeProgramName (int, const juce::String&) {}
+
+bool NoluProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    const auto mainIn = layouts.inputBuses.isEmpty() ? juce::AudioChannelSet::disabled()
+                                                     : layouts.inputBuses.getReference (0);
+    const auto mainOut = layouts.outputBuses.isEmpty() ? juce::AudioChannelSet::disabled()
+                                                       : layouts.outputBuses.getReference (0);
+
+    if (mainIn != mainOut || ! isMonoOrStereo (mainIn))
+        return false;
+
+    if (layouts.inputBuses.size() < 2)
+        return true;
+
+    // The reference may be switched off, and never has to match the main bus.
+    const auto& sidechain = layouts.inputBuses.getReference (1);
+    return sidechain.isDisabled() || isMonoOrStereo (sidechain);
+}
+
+//==============================================================================
+void NoluProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    auto state = parameters.copyState();
+    state.setProperty ("band", band.load(), nullptr);
+    state.setProperty ("listen", listen.load(), nullptr);
+
+    if (const auto xml = state.createXml())
+        copyXmlToBinary (*xml, destData);
+}
+
+void NoluProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    const auto xml = getXmlFromBinary (data, sizeInBytes);
+
+    if (xml == nullptr || ! xml->hasTagName (parameters.state.getType()))
+        return;
+
+    const auto tree = juce::ValueTree::fromXml (*xml);
+    band = std::clamp (static_cast<int> (tree.getProperty ("band")), 0, 2);
+    listen = static_cast<bool> (tree.getProperty ("listen"));
+    parameters.replaceState (tree);
+}
+
+//==============================================================================
+NoluProcessor::Correction NoluProcessor::correctionTarget (double rate) const noexcept
+{
+    if (originalValue->load() > 0.5f)
+        return {};
+
+    return { static_cast<double> (delayValue->load()) * rate / 1000.0, polarityValue->load() > 0.5f };
+}
+
+void NoluProcessor::prepareToPlay (double newSampleRate, int samplesPerBlock)
+{
+    // The analysis thread must not see the FIFO or the aligner while they are resized.
+    stopThread (threadStopTimeoutMs);
+    cancelAlign();
+
+    sampleRate = newSampleRate;
+    blockSize = std::max (1, samplesPerBlock);
+
+    mainLine.prepare (newSampleRate, std::max (1, getChannelCountOfBus (true, 0)));
+    const auto target = correctionTarget (newSampleRate);
+    mainLine.jumpTo (target.delaySamples, target.invert);
+    referenceLine.prepare (newSampleRate, 1);
+    dryLine.prepare (newSampleRate, 1);
+    meters.prepare (newSampleRate);
+    scratch.setSize (5, blockSize);
+
+    referenceHold = 0;
+    referencePresent = false;
+
+    const auto capacity = static_cast<int> (fifoSeconds * newSampleRate);
+    fifo.setTotalSize (capacity);
+    fifo.reset();
+    fifoBuffer.setSize (2, capacity);
+    aligner.prepare (newSampleRate);
+
+    setLatencySamples (mainLine.latency);
+    startThread (juce::Thread::Priority::normal);
+}
+
+void NoluProcessor::releaseResources() {}
+
+void NoluProcessor::reset()
+{
+    mainLine.reset();
+    referenceLine.reset();
+    dryLine.reset();
+    meters.reset();
+}
+
+void NoluProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    const juce::ScopedNoDenormals noDenormals;
+    const int numSamples = buffer.getNumSamples();
+    const int numMain = getChannelCountOfBus (true, 0);
+
+    for (int c = numMain; c < getTotalNumOutputChannels(); ++c)
+        buffer.clear (c, 0, numSamples);
+
+    if (numMain == 0)
+        return;
+
+    auto main = getBusBuffer (buffer, true, 0);
+    const bool hasReference = getBusCount (true) >= 2 && getChannelCountOfBus (true, 1) >= 1;
+    const auto reference = hasReference ? getBusBuffer (buffer, true, 1) : juce::AudioBuffer<float>();
+
+    const double rate = sampleRate.load();
+    const auto target = correctionTarget (rate);
+    mainLine.setTarget (target.delaySamples, target.invert);
+
+    const bool capture = capturing.load();
+    const bool sum = listen.load();
+
+    for (int pos = 0; pos < numSamples; pos += blockSize)
+        processChunk (main, reference, pos, std::min (blockSize, numSamples - pos), rate, capture, sum);
+
+    referencePresent = hasReference && referenceHold > 0;
+}
+
+void NoluProcessor::processChunk (juce::AudioBuffer<float>& main,
+                                  const juce::AudioBuffer<float>& reference,
+                                  int pos,
+                                  int n,
+                                  double rate,
+                                  bool capture,
+                                  bool sum) noexcept
+{
+    const int numMain = main.getNumChannels();
+    const int numRef = reference.getNumChannels();
+    float* const track = scratch.getWritePointer (0);
+    float* const referenceMono = scratch.getWritePointer (1);
+    float* const dry = scratch.getWritePointer (2);
+    float* const delayedReference = scratch.getWritePointer (3);
+    float* const corrected = scratch.getWritePointer (4);
+
+    mixToMono (main, numMain, pos, n, track);
+
+    if (numRef > 0)
+        mixToMono (reference, numRef, pos, n, referenceMono);
+    else
+        juce::FloatVectorOperations::clear (referenceMono, n);
+
+    float peak = 0.0f;
+
+    for (int i = 0; i < n; ++i)
+        if (std::isfinite (referenceMono[i]))
+            peak = std::max (peak, std::abs (referenceMono[i]));
+
+    if (capture)
+        writeToFifo (n);
+
+    juce::FloatVectorOperations::copy (dry, track, n);
+    juce::FloatVectorOperations::copy (delayedReference, referenceMono, n);
+    dryLine.process (&dry, 1, n);
+    referenceLine.process (&delayedReference, 1, n);
+
+    float* const mainChannels[2] = { main.getWritePointer (0, pos),
+                                     numMain > 1 ? main.getWritePointer (1, pos) : nullptr };
+    mainLine.process (mainChannels, numMain, n);
+    mixToMono (main, numMain, pos, n, corrected);
+
+    meters.process (corrected, dry, delayedReference, n);
+
+    if (peak > referenceThreshold)
+        referenceHold = static_cast<int> (referenceHoldSeconds * rate);
+    else
+        referenceHold = std::max (0, referenceHold - n);
+
+    // After the meters, so they never see the sum.
+    if (sum && numRef > 0)
+        for (int c = 0; c < numMain; ++c)
+            juce::FloatVectorOperations::add (mainChannels[c], delayedReference, n);
+}
+
+void NoluProcessor::writeToFifo (int n) noexcept
+{
+    // What does not fit is dropped: the audio thread never waits for the analysis thread.
+    const int count = std::min (n, fifo.getFreeSpace());
+    int start1 = 0, size1 = 0, start2 = 0, size2 = 0;
+    fifo.prepareToWrite (count, start1, size1, start2, size2);
+
+    for (int c = 0; c < 2; ++c)
+    {
+        const float* source = scratch.getReadPointer (c);
+        fifoBuffer.copyFrom (c, start1, source, size1);
+        fifoBuffer.copyFrom (c, start2, source + size1, size2);
+    }
+
+    fifo.finishedWrite (size1 + size2);
+}
+
+//==============================================================================
+void NoluProcessor::startAlign()
+{
+    if (alignState == listening)
+        return;
+
+    progress = 0.0f;
+    alignState = listening;
+    startRequested = true;
+    notify();
+}
+
+void NoluProcessor::cancelAlign()
+{
+    capturing = false;
+    startRequested = false;
+
+    int expected = listening;
+    alignState.compare_exchange_strong (expected, idle);
+}
+
+void NoluProcessor::undoAlign()
+{
+    if (! undoAvailable)
+        return;
+
+    writeParameter ("delay", undoDelayMs);
+    writeParameter ("polarity", undoPolarity ? 1.0f : 0.0f);
+    undoAvailable = false;
+    alignState = idle;
+}
+
+void NoluProcessor::writeParameter (const juce::String& id, float plainValue)
+{
+    auto* parameter = parameters.getParameter (id);
+    parameter->beginChangeGesture();
+    parameter->setValueNotifyingHost (parameter->convertTo0to1 (plainValue));
+    parameter->endChangeGesture();
+}
+
+void NoluProcessor::handleAsyncUpdate()
+{
+    // Cancelled, undone or re-prepared after the result was computed: it is stale.
+    if (alignState != listening)
+        return;
+
+    {
+        const juce::ScopedLock lock (resultLock);
+        lastResult = pendingResult;
+    }
+
+    if (! lastResult.valid || lastResult.confidence == 0)
+    {
+        alignState = noMatch;
+        return;
+    }
+
+    undoDelayMs = delayValue->load();
+    undoPolarity = polarityValue->load() > 0.5f;
+    undoAvailable = true;
+
+    writeParameter ("delay", static_cast<float> (lastResult.delaySamples * 1000.0 / sampleRate.load()));
+    writeParameter ("polarity", lastResult.invert ? 1.0f : 0.0f);
+    progress = 1.0f;
+    alignState = applied;
+}
+
+void NoluProcessor::run()
+{
+    std::vector<float> track;
+    std::vector<float> reference;
+    double pushed = 0.0; // samples given to the aligner since the last start request
+
+    while (! threadShouldExit())
+    {
+        if (startRequested.exchange (false))
+        {
+            // Only audio captured from here on may reach the aligner.
+            capturing = false;
+            fifo.finishedRead (fifo.getNumReady());
+            aligner.reset (static_cast<nolu::Band> (band.load()));
+            capturing = true;
+            pushed = 0.0;
+        }
+
+        if (capturing)
+        {
+            if (const int ready = fifo.getNumReady(); ready > 0)
+            {
+                track.resize (static_cast<size_t> (ready));
+                reference.resize (static_cast<size_t> (ready));
+
+                int start1 = 0, size1 = 0, start2 = 0, size2 = 0;
+                fifo.prepareToRead (ready, start1, size1, start2, size2);
+                const auto copyOut = [&] (std::vector<float>& dest, int channel)
+                {
+                    const float* source = fifoBuffer.getReadPointer (channel);
+                    std::copy_n (source + start1, size1, dest.data());
+                    std::copy_n (source + start2, size2, dest.data() + size1);
+                };
+                copyOut (track, 0);
+                copyOut (reference, 1);
+                const int count = size1 + size2;
+                fifo.finishedRead (count);
+
+                aligner.push (track.data(), reference.data(), count);
+                pushed += count;
+                progress = static_cast<float> (std::min (1.0, aligner.usefulSeconds() * 0.5));
+            }
+
+            if (aligner.usefulSeconds() >= usefulSecondsWanted ||
+                pushed >= longestCaptureSeconds * sampleRate.load())
+            {
+                capturing = false;
+
+                // A capture that a cancel or a newer request has overtaken publishes nothing.
+                if (alignState == listening && ! startRequested)
+                {
+                    {
+                        const juce::ScopedLock lock (resultLock);
+                        pendingResult = aligner.result();
+                    }
+
+                    triggerAsyncUpdate();
+                }
+            }
+        }
+
+        wait (analysisPassMs);
+    }
 }
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter() { return new NoluProcessor(); }
