@@ -44,6 +44,7 @@ set(NOLU_PLUGIN_SOURCES
     # editor/
     editor/Language.cpp
     editor/ValueField.cpp
+    editor/NoluEditor.cpp
 )
 list(TRANSFORM NOLU_PLUGIN_SOURCES PREPEND ${CMAKE_SOURCE_DIR}/)
 target_sources(Nolu PRIVATE ${NOLU_PLUGIN_SOURCES})

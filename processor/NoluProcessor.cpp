@@ -1,5 +1,7 @@
 #include "processor/NoluProcessor.h"
 
+#include "editor/NoluEditor.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -81,10 +83,7 @@ bool NoluProcessor::acceptsMidi() const { return false; }
 
 bool NoluProcessor::producesMidi() const { return false; }
 
-juce::AudioProcessorEditor* NoluProcessor::createEditor()
-{
-    return new juce::GenericAudioProcessorEditor (*this);
-}
+juce::AudioProcessorEditor* NoluProcessor::createEditor() { return new NoluEditor (*this); }
 
 bool NoluProcessor::hasEditor() const { return true; }
 

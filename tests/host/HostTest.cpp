@@ -208,3 +208,74 @@ TEST_F (HostedPlugin, DelaysAnImpulseByTheLatencyPlusTheDelayParameter)
     EXPECT_EQ (foundAt, expectedAt);
     EXPECT_NEAR (foundValue, 1.0f, 1e-5f);
 }
+
+// A bare virtual display runs no window manager, so atoms such as "WM_STATE" do not exist yet, and
+// JUCE 7, which only looks them up, would then send atom 0 to the server and be killed. A window
+// manager makes them; this makes them before any JUCE, the host's or the plug-in's, opens the display,
+// through a connection of its own that stays open while the tests run.
+class WindowManagerAtoms
+{
+public:
+    WindowManagerAtoms()
+    {
+        if (display != nullptr)
+            for (const auto* name : { "WM_PROTOCOLS",
+                                      "WM_TAKE_FOCUS",
+                                      "WM_DELETE_WINDOW",
+                                      "_NET_WM_PING",
+                                      "WM_CHANGE_STATE",
+                                      "WM_STATE",
+                                      "_NET_WM_WINDOW_TYPE",
+                                      "_NET_WM_STATE",
+                                      "_NET_WM_STATE_HIDDEN" })
+                internAtom (display, name, 0);
+    }
+
+    // Closed last: the server forgets its atoms when its last client leaves.
+    ~WindowManagerAtoms()
+    {
+        if (display != nullptr)
+            closeDisplay (display);
+    }
+
+private:
+    using OpenDisplay = void* (*) (const char*);
+    using InternAtom = unsigned long (*) (void*, const char*, int);
+    using CloseDisplay = int (*) (void*);
+
+    template <typename Function>
+    Function symbol (const char* name)
+    {
+        return reinterpret_cast<Function> (x11.getFunction (name));
+    }
+
+    juce::DynamicLibrary x11 { "libX11.so.6" };
+    OpenDisplay openDisplay = symbol<OpenDisplay> ("XOpenDisplay");
+    InternAtom internAtom = symbol<InternAtom> ("XInternAtom");
+    CloseDisplay closeDisplay = symbol<CloseDisplay> ("XCloseDisplay");
+    void* display = openDisplay != nullptr ? openDisplay (nullptr) : nullptr;
+};
+
+const WindowManagerAtoms windowManagerAtoms;
+
+TEST_F (HostedPlugin, OpensItsEditorOnScreenAndFollowsAHostResize)
+{
+    prepare (48000.0);
+    std::unique_ptr<juce::AudioProcessorEditor> editor { plugin->createEditorIfNeeded() };
+    ASSERT_NE (editor, nullptr);
+    EXPECT_EQ (editor->getBounds(), juce::Rectangle<int> (0, 0, 560, 300));
+
+    // On screen the plug-in draws its window from the host's message loop.
+    editor->addToDesktop (0);
+    editor->setVisible (true);
+    nolu::test::pumpMessages (300);
+    EXPECT_TRUE (editor->isShowing());
+
+    editor->setSize (1120, 600);
+    nolu::test::pumpMessages (300);
+    EXPECT_EQ (editor->getBounds(), juce::Rectangle<int> (0, 0, 1120, 600));
+
+    // A host closes the window before it releases the plug-in.
+    editor.reset();
+    EXPECT_EQ (plugin->getActiveEditor(), nullptr);
+}
