@@ -155,12 +155,12 @@ NoluEditor::NoluEditor (NoluProcessor& p)
     originalButton.onClick = [this]
     {
         if (originalButton.getToggleState())
-            writeOriginal (1.0f);
+            proc.writeParameter ("original", 1.0f);
     };
     correctedButton.onClick = [this]
     {
         if (correctedButton.getToggleState())
-            writeOriginal (0.0f);
+            proc.writeParameter ("original", 0.0f);
     };
 
     for (auto* control : std::initializer_list<juce::Component*> { &polarityButton,
@@ -311,14 +311,6 @@ void NoluEditor::updateTexts()
     // Clearing the box left nothing selected: the poll selects the processor's band again, silently.
     timerCallback();
     repaint();
-}
-
-void NoluEditor::writeOriginal (float normalisedValue)
-{
-    auto* original = proc.parameters.getParameter ("original");
-    original->beginChangeGesture();
-    original->setValueNotifyingHost (normalisedValue);
-    original->endChangeGesture();
 }
 
 //==============================================================================

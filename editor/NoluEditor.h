@@ -52,7 +52,6 @@ private:
     friend struct NoluEditorProbe; // the editor's tests reach the controls and the poll through it
 
     void timerCallback() override;
-    void writeOriginal (float normalisedValue);
 
     NoluProcessor& proc;
     ui::ZuduvoriLookAndFeel laf;

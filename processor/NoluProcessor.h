@@ -122,6 +122,9 @@ public:
     // Message thread only: undoAlign would restore the values from before the last applied result.
     bool undoAvailable = false;
 
+    // Message thread: writes a parameter's plain value as one host gesture (begin, write, end).
+    void writeParameter (const juce::String& id, float plainValue);
+
 private:
     struct Correction
     {
@@ -138,7 +141,6 @@ private:
                        bool capture,
                        bool sum) noexcept;
     void writeToFifo (int n) noexcept;
-    void writeParameter (const juce::String& id, float plainValue);
 
     void handleAsyncUpdate() override;
     void run() override;
