@@ -347,10 +347,10 @@ void NoluEditor::Body::paint (juce::Graphics& g)
 {
     namespace palette = ui::palette;
 
-    const auto& proc = owner.proc;
-    const bool ready = owner.ready;
-    const float a = ready ? 1.0f : dimmedAlpha;
-    const auto state = proc.alignState.load();
+    const auto& plugin = owner.proc;
+    const bool referenceReady = owner.ready;
+    const float a = referenceReady ? 1.0f : dimmedAlpha;
+    const auto state = plugin.alignState.load();
     const auto left = juce::Justification::centredLeft;
 
     g.fillAll (palette::background);
@@ -378,7 +378,7 @@ void NoluEditor::Body::paint (juce::Graphics& g)
               ui::boldFont (12.0f),
               left);
 
-    if (proc.listen.load())
+    if (plugin.listen.load())
         drawLine (g,
                   choose ("LISTENING TO THE SUM", "ESCUCHANDO LA SUMA"),
                   headerArea.withTrimmedLeft (260).withTrimmedRight (58),
@@ -407,12 +407,12 @@ void NoluEditor::Body::paint (juce::Graphics& g)
         g.setColour (palette::line);
         g.fillRoundedRectangle (strip, 2.0f);
         g.setColour (palette::accent);
-        g.fillRoundedRectangle (strip.withWidth (std::max (0.0f, strip.getWidth() * proc.progress.load())),
+        g.fillRoundedRectangle (strip.withWidth (std::max (0.0f, strip.getWidth() * plugin.progress.load())),
                                 2.0f);
     }
 
     drawFitted (g,
-                statusText (state, proc.lastResult, proc.sampleRate.load()),
+                statusText (state, plugin.lastResult, plugin.sampleRate.load()),
                 middleArea.withTrimmedTop (118).withHeight (40),
                 (state == stateValue (NoluProcessor::AlignState::noMatch) ? palette::warning : palette::text)
                     .withAlpha (a),
@@ -432,7 +432,7 @@ void NoluEditor::Body::paint (juce::Graphics& g)
     g.setColour (palette::line.withAlpha (a));
     g.fillRoundedRectangle (track, 3.0f);
 
-    const float c = ready ? juce::jlimit (-1.0f, 1.0f, proc.meters.correlation.load()) : 0.0f;
+    const float c = referenceReady ? juce::jlimit (-1.0f, 1.0f, plugin.meters.correlation.load()) : 0.0f;
     const float centre = track.getCentreX();
     const float end = centre + c * track.getWidth() / 2.0f;
     g.setColour ((c >= 0.0f ? palette::accent : palette::warning).withAlpha (a));
@@ -458,7 +458,7 @@ void NoluEditor::Body::paint (juce::Graphics& g)
               ui::boldFont (11.0f),
               left);
     drawLine (g,
-              sumGainText (ready, proc.meters.active.load(), proc.meters.sumGainDb.load()),
+              sumGainText (referenceReady, plugin.meters.active.load(), plugin.meters.sumGainDb.load()),
               rightArea.withTrimmedTop (92).withHeight (32),
               palette::sand.withAlpha (a),
               ui::boldFont (26.0f),
