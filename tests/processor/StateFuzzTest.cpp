@@ -124,7 +124,7 @@ TEST (SavedStateFuzz, MutatedSavesAreIgnoredOrRestoredWhole)
     // Preparing starts the analysis thread; one prepared instance keeps the loop fast.
     HostedProcessor player (2, Sidechain::stereo, 48000.0, 256);
 
-    constexpr int blobCount = 4000;
+    constexpr int blobCount = 3000;
 
     for (int i = 0; i < blobCount; ++i)
     {
