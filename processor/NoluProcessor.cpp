@@ -151,7 +151,7 @@ void NoluProcessor::setStateInformation (const void* data, int sizeInBytes)
     if (xml == nullptr || ! xml->hasTagName (parameters.state.getType()))
         return;
 
-    const auto tree = juce::ValueTree::fromXml (*xml);
+    auto tree = juce::ValueTree::fromXml (*xml);
 
     // A NaN passes the parameters' range limits and would reach the host: it reads as the default.
     for (int i = 0; i < tree.getNumChildren(); ++i)
