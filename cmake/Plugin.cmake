@@ -38,6 +38,7 @@ juce_add_plugin(Nolu
 set(NOLU_PLUGIN_SOURCES
     # processor/
     processor/NoluProcessor.cpp
+    processor/StateBlob.cpp
     # ui/
     ui/Palette.cpp
     ui/ZuduvoriLookAndFeel.cpp

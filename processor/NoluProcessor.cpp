@@ -1,6 +1,7 @@
 #include "processor/NoluProcessor.h"
 
 #include "editor/NoluEditor.h"
+#include "processor/StateBlob.h"
 
 #include <algorithm>
 #include <cmath>
@@ -119,6 +120,18 @@ bool NoluProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 void NoluProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
     auto state = parameters.copyState();
+
+    // The framework writes a value only into a parameter's child that has changed since it was made,
+    // so one that a restored document lacked would be saved with its id alone.
+    for (int i = 0; i < state.getNumChildren(); ++i)
+    {
+        auto child = state.getChild (i);
+        const auto* value = parameters.getRawParameterValue (child.getProperty ("id").toString());
+
+        if (value != nullptr && ! child.hasProperty ("value"))
+            child.setProperty ("value", static_cast<double> (value->load()), nullptr);
+    }
+
     state.setProperty ("band", band.load(), nullptr);
     state.setProperty ("listen", listen.load(), nullptr);
 
@@ -128,12 +141,31 @@ void NoluProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void NoluProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
+    // Only text shaped like a saved state reaches the XML parser; anything else is ignored as if it
+    // did not parse.
+    if (! isReadableStateBlob (data, sizeInBytes))
+        return;
+
     const auto xml = getXmlFromBinary (data, sizeInBytes);
 
     if (xml == nullptr || ! xml->hasTagName (parameters.state.getType()))
         return;
 
-    const auto tree = juce::ValueTree::fromXml (*xml);
+    auto tree = juce::ValueTree::fromXml (*xml);
+
+    // A NaN passes the parameters' range limits and would reach the host: it reads as the default.
+    for (int i = 0; i < tree.getNumChildren(); ++i)
+    {
+        auto child = tree.getChild (i);
+        const auto* parameter = parameters.getParameter (child.getProperty ("id").toString());
+
+        if (parameter != nullptr && std::isnan (static_cast<float> (child.getProperty ("value"))))
+            child.setProperty (
+                "value",
+                static_cast<double> (parameter->convertFrom0to1 (parameter->getDefaultValue())),
+                nullptr);
+    }
+
     band = std::clamp (static_cast<int> (tree.getProperty ("band")), 0, 2);
     listen = static_cast<bool> (tree.getProperty ("listen"));
     parameters.replaceState (tree);

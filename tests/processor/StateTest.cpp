@@ -1,46 +1,21 @@
 #include "ProcessorHarness.h"
+#include "StateBlobs.h"
 
 #include <gtest/gtest.h>
 
-#include <optional>
 #include <string>
+#include <vector>
 
+using nolu::test::blob;
+using nolu::test::declaration;
+using nolu::test::littleEndian;
+using nolu::test::load;
 using nolu::test::parameterValue;
+using nolu::test::save;
 using nolu::test::setParameter;
 
 namespace
 {
-std::string save (NoluProcessor& processor)
-{
-    juce::MemoryBlock block;
-    processor.getStateInformation (block);
-    return { static_cast<const char*> (block.getData()), block.getSize() };
-}
-
-void load (NoluProcessor& processor, const std::string& blob)
-{
-    processor.setStateInformation (blob.data(), static_cast<int> (blob.size()));
-}
-
-std::string littleEndian (juce::uint32 value)
-{
-    std::string bytes (4, '\0');
-
-    for (size_t i = 0; i < 4; ++i)
-        bytes[i] = static_cast<char> ((value >> (8 * i)) & 0xffu);
-
-    return bytes;
-}
-
-// A blob in the saved form around the given XML text; the length field may be overridden.
-std::string blob (const std::string& xml, std::optional<juce::uint32> lengthField = {})
-{
-    return "VC2!" + littleEndian (lengthField.value_or (static_cast<juce::uint32> (xml.size()))) + xml +
-           std::string (1, '\0');
-}
-
-const std::string declaration = R"(<?xml version="1.0" encoding="UTF-8"?> )";
-
 // An instance whose every saved value differs from the defaults.
 void makeNonDefault (NoluProcessor& processor)
 {
@@ -124,6 +99,27 @@ namespace
 const std::string validXml =
     declaration + R"(<NOLU band="2" listen="0"><PARAM id="delay" value="-4.0"/></NOLU>)";
 
+// Elements nested far deeper than any state, built at run time.
+std::string deeplyNested (int levels)
+{
+    std::string xml = R"(<NOLU band="2" listen="0">)";
+
+    for (int i = 0; i < levels; ++i)
+        xml += "<a>";
+
+    for (int i = 0; i < levels; ++i)
+        xml += "</a>";
+
+    return xml + "</NOLU>";
+}
+
+// A document that would restore, but whose text is far larger than any state could be.
+std::string oversized()
+{
+    return declaration + R"(<NOLU band="2" listen="0" extra=")" + std::string (1 << 20, 'x') +
+           R"("><PARAM id="delay" value="-4.0"/></NOLU>)";
+}
+
 const IgnoredBlob ignoredBlobs[] = {
     { "Empty", "" },
     { "EightBytes", blob (validXml).substr (0, 8) },
@@ -134,6 +130,25 @@ const IgnoredBlob ignoredBlobs[] = {
     { "NotXml", blob ("band=2 listen=0") },
     { "OtherRootTag",
       blob (declaration + R"(<PLUGIN band="2" listen="0"><PARAM id="delay" value="-4.0"/></PLUGIN>)") },
+    // Blobs that sent the framework's XML parser into an endless loop, a stack overflow or a read past
+    // the end of the data, and documents no saved state can be.
+    { "ProcessingInstructionBeforeText", blob ("<NOLU><?x?>a</NOLU>") },
+    { "SelfReferencingEntity",
+      blob (R"(<!DOCTYPE NOLU [<!ENTITY a "x&a;">]><NOLU band="&a;" listen="1"/>)") },
+    { "TruncatedUtf8Sequence", blob ("<O\xfb") },
+    { "CharacterReferenceCutShort", blob ("<NOLU>&#x") },
+    { "DeepNesting", blob (deeplyNested (7000)) },
+    { "ModerateNesting", blob (deeplyNested (40)) },
+    { "DuplicateParameterValue",
+      blob (declaration + R"(<NOLU band="2" listen="0"><PARAM id="delay" value="l" value="5"/></NOLU>)") },
+    { "DuplicateOriginalValue",
+      blob (declaration + R"(<NOLU band="1" listen="1"><PARAM id="original" value="0" value="1"/></NOLU>)") },
+    { "DuplicateRootAttribute", blob (declaration + R"(<NOLU band="2" listen="0" band="1"/>)") },
+    { "Doctype", blob (declaration + R"(<!DOCTYPE NOLU><NOLU band="2" listen="0"/>)") },
+    { "ProcessingInstructionInRoot", blob (declaration + R"(<NOLU band="2" listen="0"><?x?></NOLU>)") },
+    { "UndeclaredEntity", blob (declaration + R"(<NOLU band="2" listen="0" extra="&x;"/>)") },
+    { "OverlongUtf8", blob (declaration + "<NOLU band=\"2\" listen=\"0\" extra=\"\xc0\xaf\"/>") },
+    { "OversizedText", blob (oversized()) },
 };
 }
 
@@ -207,6 +222,142 @@ TEST (SavedState, ParameterValuesAreLimitedToTheirRanges)
     NoluProcessor processor;
     load (processor, blob (declaration + R"(<NOLU><PARAM id="delay" value="25.0"/></NOLU>)"));
     EXPECT_EQ (parameterValue (processor, "delay"), 10.0f);
+}
+
+//==============================================================================
+// Records every normalised value a parameter reports, as a host would receive it.
+class HostView : private juce::AudioProcessorParameter::Listener
+{
+public:
+    explicit HostView (NoluProcessor& p)
+        : processor (p)
+    {
+        for (auto* parameter : processor.getParameters())
+            parameter->addListener (this);
+    }
+
+    ~HostView() override
+    {
+        for (auto* parameter : processor.getParameters())
+            parameter->removeListener (this);
+    }
+
+    std::vector<float> values;
+
+private:
+    void parameterValueChanged (int, float newValue) override { values.push_back (newValue); }
+    void parameterGestureChanged (int, bool) override {}
+
+    NoluProcessor& processor;
+};
+
+struct ParameterText
+{
+    const char* name;
+    const char* id;
+    const char* value; // as stored in the blob
+    float restored;    // plain value
+
+    friend void PrintTo (const ParameterText& c, std::ostream* os) { *os << c.name; }
+};
+
+class StoredParameterValues : public testing::TestWithParam<ParameterText>
+{
+};
+
+// NaN has no place in a range, so it reads as the default; infinities and overflows clamp to the range.
+// Either way the host and the next save only ever see a number in range.
+TEST_P (StoredParameterValues, ReachTheHostAndTheNextSaveInRange)
+{
+    NoluProcessor processor;
+    makeNonDefault (processor);
+    HostView host (processor);
+
+    load (processor,
+          blob (declaration + R"(<NOLU band="1" listen="1"><PARAM id=")" + GetParam().id + R"(" value=")" +
+                GetParam().value + R"("/></NOLU>)"));
+
+    EXPECT_EQ (parameterValue (processor, GetParam().id), GetParam().restored);
+    ASSERT_FALSE (host.values.empty());
+
+    for (const auto value : host.values)
+        EXPECT_TRUE (value >= 0.0f && value <= 1.0f) << value;
+
+    const auto bytes = save (processor);
+    EXPECT_EQ (bytes.find ("nan"), std::string::npos) << bytes;
+    EXPECT_EQ (bytes.find ("inf"), std::string::npos) << bytes;
+
+    NoluProcessor restored;
+    load (restored, bytes);
+    EXPECT_EQ (parameterValue (restored, GetParam().id), GetParam().restored);
+}
+
+namespace
+{
+const ParameterText parameterTexts[] = {
+    { "DelayNan", "delay", "nan", 0.0f },
+    { "DelayNegativeNan", "delay", "-nan", 0.0f },
+    { "DelayNanInCapitals", "delay", "NaN", 0.0f },
+    { "PolarityNan", "polarity", "nan", 0.0f },
+    { "OriginalNan", "original", "nan", 0.0f },
+    { "DelayInfinity", "delay", "inf", 10.0f },
+    { "DelayNegativeInfinity", "delay", "-inf", -10.0f },
+    { "DelayBeyondFloat", "delay", "1e39", 10.0f },
+};
+}
+
+INSTANTIATE_TEST_SUITE_P (Restore,
+                          StoredParameterValues,
+                          testing::ValuesIn (parameterTexts),
+                          [] (const auto& testCase) { return std::string (testCase.param.name); });
+
+// A document with only some of the parameters gives the others their defaults; the next save must still
+// carry every parameter's id and value.
+TEST (SavedState, SaveAfterAPartialRestoreCarriesEveryValue)
+{
+    NoluProcessor processor;
+    load (processor,
+          blob (declaration + R"(<NOLU band="1" listen="1"><PARAM id="delay" value="-3.0"/></NOLU>)"));
+    const auto bytes = save (processor);
+
+    for (const auto* id : { "delay", "original", "polarity" })
+        EXPECT_NE (bytes.find (std::string (R"(<PARAM id=")") + id + R"(" value=")"), std::string::npos)
+            << id << " in " << bytes;
+
+    NoluProcessor restored;
+    load (restored, bytes);
+
+    for (const auto* id : { "delay", "original", "polarity" })
+        EXPECT_EQ (parameterValue (restored, id), parameterValue (processor, id)) << id;
+
+    EXPECT_EQ (save (restored), bytes);
+}
+
+// What the framework writes for adopted extras (escaped characters, references to non-ASCII characters,
+// nested children, a long value) passes the check on the way back in and survives byte for byte.
+TEST (SavedState, AdoptedExtrasRoundTripByteForByte)
+{
+    NoluProcessor first;
+    makeNonDefault (first);
+    load (first,
+          blob (declaration +
+                R"(<NOLU extra="a &amp; b &lt;c&gt; &quot;d&quot; 'e' &#233;&#x20AC;&#128512;)" +
+                "\xc3\xa9\xe2\x82\xac" + R"(&#9;&#10;" long=")" + std::string (20000, 'y') +
+                R"(" band="1" listen="1"><PARAM id="delay" value="2.5"/><PARAM id="original" value="1"/>)"
+                R"(<PARAM id="polarity" value="1"/><NOTE a='1' b="2"><DEEPER c="3"/></NOTE></NOLU>)"));
+    const auto bytes = save (first);
+    EXPECT_NE (bytes.find ("&#233;&#8364;&#128512;&#233;&#8364;&#9;&#10;"), std::string::npos) << bytes;
+    EXPECT_NE (bytes.find (R"(<NOTE a="1" b="2"><DEEPER c="3"/></NOTE>)"), std::string::npos) << bytes;
+
+    NoluProcessor second;
+    load (second, bytes);
+
+    EXPECT_EQ (parameterValue (second, "delay"), 2.5f);
+    EXPECT_EQ (parameterValue (second, "polarity"), 1.0f);
+    EXPECT_EQ (parameterValue (second, "original"), 1.0f);
+    EXPECT_EQ (second.band.load(), 1);
+    EXPECT_TRUE (second.listen.load());
+    EXPECT_EQ (save (second), bytes);
 }
 
 // A restored document is adopted whole: the tag's case and unknown attributes and children survive the

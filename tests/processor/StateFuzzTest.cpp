@@ -1,0 +1,167 @@
+#include "ProcessorHarness.h"
+#include "StateBlobs.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+using nolu::test::blob;
+using nolu::test::declaration;
+using nolu::test::HostedProcessor;
+using nolu::test::load;
+using nolu::test::parameterValue;
+using nolu::test::save;
+using nolu::test::setParameter;
+using nolu::test::Sidechain;
+
+namespace
+{
+// A real save with every value away from its default and adopted extras holding escaped and non-ASCII
+// characters, so that mutations land in references, attribute values and nested children.
+std::string realSave()
+{
+    NoluProcessor processor;
+    load (processor,
+          blob (declaration + R"(<NOLU note="a &amp; &lt;b&gt; &#233;" band="2" listen="1">)"
+                              R"(<NOTE text="&#8364;&#10;"><INNER/></NOTE></NOLU>)"));
+    setParameter (processor, "delay", -7.25f);
+    setParameter (processor, "polarity", 1.0f);
+    setParameter (processor, "original", 1.0f);
+    return save (processor);
+}
+
+// Deterministic mutations of a blob: bytes flipped or overwritten, the data cut, a stretch duplicated
+// elsewhere, and the length field lied about; a few of them at a time.
+class Mutator
+{
+public:
+    std::string mutate (std::string bytes)
+    {
+        const auto steps = 1 + next (3);
+
+        for (std::uint32_t step = 0; step < steps && ! bytes.empty(); ++step)
+        {
+            const auto at = next (static_cast<std::uint32_t> (bytes.size()));
+
+            switch (next (6))
+            {
+                case 0:
+                    bytes[at] = static_cast<char> (bytes[at] ^ (1 << next (8)));
+                    break;
+                case 1:
+                    bytes[at] = static_cast<char> (next (256));
+                    break;
+                case 2:
+                    bytes.resize (at);
+                    break;
+                case 3:
+                {
+                    const auto length =
+                        1 +
+                        next (std::min<std::uint32_t> (64, static_cast<std::uint32_t> (bytes.size()) - at));
+                    const auto copy = bytes.substr (at, length);
+                    bytes.insert (next (static_cast<std::uint32_t> (bytes.size()) + 1), copy);
+                    break;
+                }
+                case 4:
+                    bytes.erase (at, 1 + next (16));
+                    break;
+                default:
+                    if (bytes.size() >= 8)
+                        writeLengthField (bytes);
+                    break;
+            }
+        }
+
+        return bytes;
+    }
+
+private:
+    std::mt19937 random { 20260914u };
+
+    std::uint32_t next (std::uint32_t bound) { return static_cast<std::uint32_t> (random() % bound); }
+
+    void writeLengthField (std::string& bytes)
+    {
+        const auto actual = static_cast<std::uint32_t> (bytes.size() - 8);
+        const std::uint32_t lies[] = { actual - 1,  actual + 1,
+                                       actual / 2,  actual + 4096,
+                                       0x7fffffffu, 0x80000000u,
+                                       0xffffffffu, static_cast<std::uint32_t> (random()) };
+        const auto length = lies[next (8)];
+
+        for (size_t i = 0; i < 4; ++i)
+            bytes[4 + i] = static_cast<char> ((length >> (8 * i)) & 0xffu);
+    }
+};
+
+void expectSaneState (NoluProcessor& processor, int blobIndex)
+{
+    for (const auto* id : { "delay", "polarity", "original" })
+    {
+        const auto value = parameterValue (processor, id);
+        const auto limit = std::string (id) == "delay" ? 10.0f : 1.0f;
+        EXPECT_TRUE (std::isfinite (value) && value >= -limit && value <= limit)
+            << id << " " << value << " after blob " << blobIndex;
+    }
+
+    EXPECT_TRUE (processor.band.load() >= 0 && processor.band.load() <= 2) << "after blob " << blobIndex;
+}
+}
+
+// Whatever a host hands over is ignored or restored; a restore is saved back whole, so the save
+// restores into a fresh instance as the same state, and that instance processes audio to finite output.
+TEST (SavedStateFuzz, MutatedSavesAreIgnoredOrRestoredWhole)
+{
+    const auto original = realSave();
+    const auto noise = nolu::test::whiteNoise (256, 7);
+    Mutator mutator;
+    int restoredCount = 0;
+    // Preparing starts the analysis thread; one prepared instance keeps the loop fast.
+    HostedProcessor player (2, Sidechain::stereo, 48000.0, 256);
+
+    constexpr int blobCount = 3000;
+
+    for (int i = 0; i < blobCount; ++i)
+    {
+        const auto mutated = mutator.mutate (original);
+
+        NoluProcessor first;
+        const auto before = save (first);
+        load (first, mutated);
+        expectSaneState (first, i);
+        const auto saved = save (first);
+
+        if (saved != before)
+            ++restoredCount;
+
+        NoluProcessor second;
+        load (second, saved);
+        expectSaneState (second, i);
+
+        for (const auto* id : { "delay", "polarity", "original" })
+            EXPECT_EQ (parameterValue (second, id), parameterValue (first, id))
+                << id << " after blob " << i << ": " << saved;
+
+        EXPECT_EQ (second.band.load(), first.band.load()) << "after blob " << i;
+        EXPECT_EQ (second.listen.load(), first.listen.load()) << "after blob " << i;
+        EXPECT_EQ (save (second), saved) << "after blob " << i;
+
+        load (player.processor, saved);
+        player.process (noise.data(), noise.data(), 256);
+
+        for (int c = 0; c < 2; ++c)
+            for (int s = 0; s < 256; ++s)
+                ASSERT_TRUE (std::isfinite (player.buffer.getSample (c, s))) << "after blob " << i;
+
+        if (HasFailure())
+            break;
+    }
+
+    // The mutations must reach the restore path often, not only the rejections.
+    EXPECT_GT (restoredCount, blobCount / 20);
+}
