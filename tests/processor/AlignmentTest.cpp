@@ -259,15 +259,22 @@ protected:
         Access::analysisPass (host.processor, analysis);
     }
 
+    // ALIGN with the reference lagging by the given samples, and a capture that ends with its result
+    // published: the update waits for the message loop.
+    void publishAResult (double offsetSamples)
+    {
+        useReference (offsetSamples, false);
+        startAlign();
+        captureThreeSeconds();
+        ASSERT_EQ (host.processor.progress.load(), 1.0f);
+    }
+
     Access::Analysis analysis;
 };
 
 TEST_F (AlignmentSteps, AResultDeliveredAfterACancelChangesNothing)
 {
-    useReference (20.0, false);
-    startAlign();
-    captureThreeSeconds();
-    ASSERT_EQ (host.processor.progress.load(), 1.0f);
+    ASSERT_NO_FATAL_FAILURE (publishAResult (20.0));
 
     host.processor.cancelAlign();
     nolu::test::pumpMessages (50);
@@ -283,10 +290,7 @@ TEST_F (AlignmentSteps, AResultDeliveredAfterACancelChangesNothing)
 // applied to the new request, and the new request's own result must be.
 TEST_F (AlignmentSteps, AResultGoesOnlyToTheRequestItWasCapturedFor)
 {
-    useReference (20.0, false);
-    startAlign();
-    captureThreeSeconds();
-    ASSERT_EQ (host.processor.progress.load(), 1.0f);
+    ASSERT_NO_FATAL_FAILURE (publishAResult (20.0));
 
     host.processor.cancelAlign();
     useReference (-14.5, true);
