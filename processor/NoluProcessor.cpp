@@ -4,6 +4,7 @@
 #include "processor/StateBlob.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace
@@ -46,6 +47,13 @@ void mixToMono (const juce::AudioBuffer<float>& source, int numChannels, int pos
     }
 }
 
+// The main bus's one or two channels from pos on, as the main delay line takes them.
+std::array<float*, 2> channelsFrom (juce::AudioBuffer<float>& main, int pos) noexcept
+{
+    return { main.getWritePointer (0, pos),
+             main.getNumChannels() > 1 ? main.getWritePointer (1, pos) : nullptr };
+}
+
 constexpr int fifoSeconds = 4;
 constexpr double referenceHoldSeconds = 2.0;
 constexpr float referenceThreshold = 0.001f;
@@ -71,8 +79,9 @@ NoluProcessor::NoluProcessor()
 NoluProcessor::~NoluProcessor()
 {
     // A result that has not been delivered must not reach the parameters of an instance being torn down.
-    cancelPendingUpdate();
+    // The thread goes first, so that it cannot trigger an update after the cancel.
     stopThread (threadStopTimeoutMs);
+    cancelPendingUpdate();
 }
 
 const juce::String NoluProcessor::getName() const { return "NOLU"; }
@@ -94,7 +103,11 @@ int NoluProcessor::getCurrentProgram() { return 0; }
 
 void NoluProcessor::setCurrentProgram (int) {}
 
-const juce::String NoluProcessor::getProgramName (int) { return {}; }
+// Hosts list the one program by name, and some refuse a plug-in whose program has none.
+const juce::String NoluProcessor::getProgramName (int index)
+{
+    return index == 0 ? "Default" : juce::String();
+}
 
 void NoluProcessor::changeProgramName (int, const juce::String&) {}
 
@@ -220,22 +233,31 @@ void NoluProcessor::reset()
     meters.reset();
 }
 
+NoluProcessor::Buses NoluProcessor::busesOf (juce::AudioBuffer<float>& buffer) noexcept
+{
+    const int numMain = getChannelCountOfBus (true, 0);
+
+    for (int c = numMain; c < getTotalNumOutputChannels(); ++c)
+        buffer.clear (c, 0, buffer.getNumSamples());
+
+    if (numMain == 0)
+        return {};
+
+    const bool hasReference = getBusCount (true) >= 2 && getChannelCountOfBus (true, 1) >= 1;
+    return { getBusBuffer (buffer, true, 0),
+             hasReference ? getBusBuffer (buffer, true, 1) : juce::AudioBuffer<float>() };
+}
+
 void NoluProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
     const juce::ScopedNoDenormals noDenormals;
     const int numSamples = buffer.getNumSamples();
-    const int numMain = getChannelCountOfBus (true, 0);
+    auto [main, reference] = busesOf (buffer);
 
-    for (int c = numMain; c < getTotalNumOutputChannels(); ++c)
-        buffer.clear (c, 0, numSamples);
-
-    if (numMain == 0)
+    if (main.getNumChannels() == 0)
         return;
 
-    auto main = getBusBuffer (buffer, true, 0);
-    const bool hasReference = getBusCount (true) >= 2 && getChannelCountOfBus (true, 1) >= 1;
-    const auto reference = hasReference ? getBusBuffer (buffer, true, 1) : juce::AudioBuffer<float>();
-
+    const bool hasReference = reference.getNumChannels() > 0;
     const double rate = sampleRate.load();
     const auto target = correctionTarget (rate);
     mainLine.setTarget (target.delaySamples, target.invert);
@@ -249,6 +271,25 @@ void NoluProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBu
     referencePresent = hasReference && referenceHold > 0;
 }
 
+// The host goes on compensating the reported latency while it bypasses the plug-in, so the track
+// still passes through the main line, uncorrected and without the reference. The lines keep taking
+// the current input, so leaving bypass replays nothing from before it, and both switches crossfade.
+// Meters, reference hold and capture are left alone.
+void NoluProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    const juce::ScopedNoDenormals noDenormals;
+    const int numSamples = buffer.getNumSamples();
+    auto [main, reference] = busesOf (buffer);
+
+    if (main.getNumChannels() == 0)
+        return;
+
+    mainLine.setTarget (0.0, false);
+
+    for (int pos = 0; pos < numSamples; pos += blockSize)
+        bypassChunk (main, reference, pos, std::min (blockSize, numSamples - pos));
+}
+
 void NoluProcessor::processChunk (juce::AudioBuffer<float>& main,
                                   const juce::AudioBuffer<float>& reference,
                                   int pos,
@@ -259,18 +300,12 @@ void NoluProcessor::processChunk (juce::AudioBuffer<float>& main,
 {
     const int numMain = main.getNumChannels();
     const int numRef = reference.getNumChannels();
-    float* const track = scratch.getWritePointer (0);
-    float* const referenceMono = scratch.getWritePointer (1);
-    float* const dry = scratch.getWritePointer (2);
-    float* const delayedReference = scratch.getWritePointer (3);
+    const float* const referenceMono = scratch.getReadPointer (1);
+    const float* const dry = scratch.getReadPointer (2);
+    const float* const delayedReference = scratch.getReadPointer (3);
     float* const corrected = scratch.getWritePointer (4);
 
-    mixToMono (main, numMain, pos, n, track);
-
-    if (numRef > 0)
-        mixToMono (reference, numRef, pos, n, referenceMono);
-    else
-        juce::FloatVectorOperations::clear (referenceMono, n);
+    mixInputs (main, reference, pos, n);
 
     float peak = 0.0f;
 
@@ -281,14 +316,10 @@ void NoluProcessor::processChunk (juce::AudioBuffer<float>& main,
     if (capture)
         writeToFifo (n);
 
-    juce::FloatVectorOperations::copy (dry, track, n);
-    juce::FloatVectorOperations::copy (delayedReference, referenceMono, n);
-    dryLine.process (&dry, 1, n);
-    referenceLine.process (&delayedReference, 1, n);
+    delayMeteredCopies (n);
 
-    float* const mainChannels[2] = { main.getWritePointer (0, pos),
-                                     numMain > 1 ? main.getWritePointer (1, pos) : nullptr };
-    mainLine.process (mainChannels, numMain, n);
+    const auto mainChannels = channelsFrom (main, pos);
+    mainLine.process (mainChannels.data(), numMain, n);
     mixToMono (main, numMain, pos, n, corrected);
 
     meters.process (corrected, dry, delayedReference, n);
@@ -301,7 +332,43 @@ void NoluProcessor::processChunk (juce::AudioBuffer<float>& main,
     // After the meters, so they never see the sum.
     if (sum && numRef > 0)
         for (int c = 0; c < numMain; ++c)
-            juce::FloatVectorOperations::add (mainChannels[c], delayedReference, n);
+            juce::FloatVectorOperations::add (mainChannels[static_cast<size_t> (c)], delayedReference, n);
+}
+
+void NoluProcessor::bypassChunk (juce::AudioBuffer<float>& main,
+                                 const juce::AudioBuffer<float>& reference,
+                                 int pos,
+                                 int n) noexcept
+{
+    mixInputs (main, reference, pos, n);
+    delayMeteredCopies (n);
+
+    mainLine.process (channelsFrom (main, pos).data(), main.getNumChannels(), n);
+}
+
+// Scratch channel 0 = track mono, channel 1 = reference mono (0 without a reference).
+void NoluProcessor::mixInputs (const juce::AudioBuffer<float>& main,
+                               const juce::AudioBuffer<float>& reference,
+                               int pos,
+                               int n) noexcept
+{
+    mixToMono (main, main.getNumChannels(), pos, n, scratch.getWritePointer (0));
+
+    if (reference.getNumChannels() > 0)
+        mixToMono (reference, reference.getNumChannels(), pos, n, scratch.getWritePointer (1));
+    else
+        juce::FloatVectorOperations::clear (scratch.getWritePointer (1), n);
+}
+
+// Scratch channels 2 and 3 = the track and reference mono delayed by the base latency.
+void NoluProcessor::delayMeteredCopies (int n) noexcept
+{
+    float* dry = scratch.getWritePointer (2);
+    float* delayedReference = scratch.getWritePointer (3);
+    juce::FloatVectorOperations::copy (dry, scratch.getReadPointer (0), n);
+    juce::FloatVectorOperations::copy (delayedReference, scratch.getReadPointer (1), n);
+    dryLine.process (&dry, 1, n);
+    referenceLine.process (&delayedReference, 1, n);
 }
 
 void NoluProcessor::writeToFifo (int n) noexcept
@@ -328,6 +395,9 @@ void NoluProcessor::startAlign()
         return;
 
     progress = 0.0f;
+    // Numbered before it is raised and before listening, so the thread reads this number with it and
+    // an older capture never looks wanted.
+    ++alignRequest;
     alignState = listening;
     startRequested = true;
     notify();
@@ -335,11 +405,12 @@ void NoluProcessor::startAlign()
 
 void NoluProcessor::cancelAlign()
 {
-    capturing = false;
-    startRequested = false;
-
+    // Listening ends before capturing is cleared: a thread that is just starting a capture sets
+    // capturing and then checks the state, so either it sees the cancel or the cancel clears its flag.
     int expected = listening;
     alignState.compare_exchange_strong (expected, idle);
+    startRequested = false;
+    capturing = false;
 }
 
 void NoluProcessor::undoAlign()
@@ -369,6 +440,11 @@ void NoluProcessor::handleAsyncUpdate()
 
     {
         const juce::ScopedLock lock (resultLock);
+
+        // Computed for an earlier request that was cancelled before this one started.
+        if (pendingRequest != alignRequest.load())
+            return;
+
         lastResult = pendingResult;
     }
 
@@ -390,67 +466,95 @@ void NoluProcessor::handleAsyncUpdate()
 
 void NoluProcessor::run()
 {
-    std::vector<float> track;
-    std::vector<float> reference;
-    double pushed = 0.0; // samples given to the aligner since the last start request
+    Analysis analysis;
 
     while (! threadShouldExit())
     {
-        if (startRequested.exchange (false))
-        {
-            // Only audio captured from here on may reach the aligner.
-            capturing = false;
-            fifo.finishedRead (fifo.getNumReady());
-            aligner.reset (static_cast<nolu::Band> (band.load()));
-            capturing = true;
-            pushed = 0.0;
-        }
-
-        if (capturing)
-        {
-            if (const int ready = fifo.getNumReady(); ready > 0)
-            {
-                track.resize (static_cast<size_t> (ready));
-                reference.resize (static_cast<size_t> (ready));
-
-                int start1 = 0, size1 = 0, start2 = 0, size2 = 0;
-                fifo.prepareToRead (ready, start1, size1, start2, size2);
-                const auto copyOut = [&] (std::vector<float>& dest, int channel)
-                {
-                    const float* source = fifoBuffer.getReadPointer (channel);
-                    std::copy_n (source + start1, size1, dest.data());
-                    std::copy_n (source + start2, size2, dest.data() + size1);
-                };
-                copyOut (track, 0);
-                copyOut (reference, 1);
-                const int count = size1 + size2;
-                fifo.finishedRead (count);
-
-                aligner.push (track.data(), reference.data(), count);
-                pushed += count;
-                progress = static_cast<float> (std::min (1.0, aligner.usefulSeconds() * 0.5));
-            }
-
-            if (aligner.usefulSeconds() >= usefulSecondsWanted ||
-                pushed >= longestCaptureSeconds * sampleRate.load())
-            {
-                capturing = false;
-
-                // A capture that a cancel or a newer request has overtaken publishes nothing.
-                if (alignState == listening && ! startRequested)
-                {
-                    {
-                        const juce::ScopedLock lock (resultLock);
-                        pendingResult = aligner.result();
-                    }
-
-                    triggerAsyncUpdate();
-                }
-            }
-        }
-
+        analysisPass (analysis);
         wait (analysisPassMs);
     }
+}
+
+void NoluProcessor::analysisPass (Analysis& analysis)
+{
+    if (takeStartRequest (analysis))
+        beginCapture (analysis);
+
+    if (capturing)
+        captureStep (analysis);
+}
+
+bool NoluProcessor::takeStartRequest (Analysis& analysis) noexcept
+{
+    if (! startRequested.exchange (false))
+        return false;
+
+    // Read after the flag: startAlign numbers a request before it raises the flag.
+    analysis.request = alignRequest.load();
+    return true;
+}
+
+void NoluProcessor::beginCapture (Analysis& analysis) noexcept
+{
+    // Only audio captured from here on may reach the aligner.
+    capturing = false;
+    fifo.finishedRead (fifo.getNumReady());
+    aligner.reset (static_cast<nolu::Band> (band.load()));
+    analysis.pushed = 0.0;
+    capturing = true;
+
+    // The request may have been cancelled since it was taken; then it must not capture.
+    if (! isWanted (analysis.request))
+        capturing = false;
+}
+
+void NoluProcessor::captureStep (Analysis& analysis)
+{
+    if (const int ready = fifo.getNumReady(); ready > 0)
+    {
+        analysis.track.resize (static_cast<size_t> (ready));
+        analysis.reference.resize (static_cast<size_t> (ready));
+
+        int start1 = 0, size1 = 0, start2 = 0, size2 = 0;
+        fifo.prepareToRead (ready, start1, size1, start2, size2);
+        const auto copyOut = [&] (std::vector<float>& dest, int channel)
+        {
+            const float* source = fifoBuffer.getReadPointer (channel);
+            std::copy_n (source + start1, size1, dest.data());
+            std::copy_n (source + start2, size2, dest.data() + size1);
+        };
+        copyOut (analysis.track, 0);
+        copyOut (analysis.reference, 1);
+        const int count = size1 + size2;
+        fifo.finishedRead (count);
+
+        aligner.push (analysis.track.data(), analysis.reference.data(), count);
+        analysis.pushed += count;
+        progress = static_cast<float> (std::min (1.0, aligner.usefulSeconds() * 0.5));
+    }
+
+    if (aligner.usefulSeconds() < usefulSecondsWanted &&
+        analysis.pushed < longestCaptureSeconds * sampleRate.load())
+        return;
+
+    capturing = false;
+
+    // A capture that a cancel or a newer request has overtaken publishes nothing.
+    if (! isWanted (analysis.request) || startRequested)
+        return;
+
+    {
+        const juce::ScopedLock lock (resultLock);
+        pendingResult = aligner.result();
+        pendingRequest = analysis.request;
+    }
+
+    triggerAsyncUpdate();
+}
+
+bool NoluProcessor::isWanted (juce::uint32 request) const noexcept
+{
+    return alignState == listening && alignRequest == request;
 }
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter() { return new NoluProcessor(); }

@@ -7,6 +7,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
+#include <vector>
 
 // The plug-in: corrects the track on the main bus by the "delay" and "polarity" parameters, meters it
 // against the sidechain "Reference", and on request measures the correction on the analysis thread
@@ -34,6 +35,7 @@ public:
     void prepareToPlay (double newSampleRate, int samplesPerBlock) override;
     void releaseResources() override;
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    void processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     double getTailLengthSeconds() const override;
     bool acceptsMidi() const override;
     bool producesMidi() const override;
@@ -98,6 +100,8 @@ private:
     juce::AudioBuffer<float> fifoBuffer;
     std::atomic<bool> capturing { false };
     std::atomic<bool> startRequested { false };
+    // Number of the latest start request; a result is applied only to the request it was captured for.
+    std::atomic<juce::uint32> alignRequest { 0 };
 
 public:
     // An AlignState value.
@@ -114,6 +118,7 @@ public:
 
 private:
     nolu::Aligner::Result pendingResult; // guarded by resultLock
+    juce::uint32 pendingRequest = 0;     // the request pendingResult was captured for; guarded by resultLock
     juce::CriticalSection resultLock;
     float undoDelayMs = 0.0f;
     bool undoPolarity = false;
@@ -132,7 +137,25 @@ private:
         bool invert = false;
     };
 
+    // The main bus and the usable reference of one host block; the reference view has no channels
+    // when the block carries none.
+    struct Buses
+    {
+        juce::AudioBuffer<float> main;
+        juce::AudioBuffer<float> reference;
+    };
+
+    // What the analysis thread keeps from one pass to the next.
+    struct Analysis
+    {
+        std::vector<float> track;
+        std::vector<float> reference;
+        double pushed = 0.0;      // samples given to the aligner since the request was taken
+        juce::uint32 request = 0; // the start request being captured
+    };
+
     Correction correctionTarget (double rate) const noexcept;
+    Buses busesOf (juce::AudioBuffer<float>& buffer) noexcept;
     void processChunk (juce::AudioBuffer<float>& main,
                        const juce::AudioBuffer<float>& reference,
                        int pos,
@@ -140,10 +163,29 @@ private:
                        double rate,
                        bool capture,
                        bool sum) noexcept;
+    void bypassChunk (juce::AudioBuffer<float>& main,
+                      const juce::AudioBuffer<float>& reference,
+                      int pos,
+                      int n) noexcept;
+    void mixInputs (const juce::AudioBuffer<float>& main,
+                    const juce::AudioBuffer<float>& reference,
+                    int pos,
+                    int n) noexcept;
+    void delayMeteredCopies (int n) noexcept;
     void writeToFifo (int n) noexcept;
 
     void handleAsyncUpdate() override;
     void run() override;
+
+    // One pass of the analysis thread, and its steps.
+    void analysisPass (Analysis& analysis);
+    bool takeStartRequest (Analysis& analysis) noexcept;
+    void beginCapture (Analysis& analysis) noexcept;
+    void captureStep (Analysis& analysis);
+    bool isWanted (juce::uint32 request) const noexcept;
+
+    // Lets the processor tests run the analysis steps by hand while the thread is stopped.
+    friend struct NoluProcessorTestAccess;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (NoluProcessor)
 };

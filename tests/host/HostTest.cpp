@@ -7,6 +7,7 @@
 #include <cmath>
 #include <filesystem>
 #include <memory>
+#include <utility>
 
 // The built NOLU.vst3 seen from the host's side: loaded through JUCE's VST3 hosting from the bundle,
 // described, configured, prepared and played as a DAW would.
@@ -74,6 +75,37 @@ protected:
                 return parameter;
 
         return nullptr;
+    }
+
+    // Plays two blocks of silence (longer than a 20 ms crossfade), then an impulse on every main channel
+    // and three more blocks; returns where the largest output sample of channel 0 lies, counted from
+    // the impulse, and its value.
+    std::pair<int, float> impulseResponse()
+    {
+        juce::AudioBuffer<float> buffer (plugin->getTotalNumInputChannels(), 512);
+        juce::MidiBuffer midi;
+        int foundAt = -1;
+        float foundValue = 0.0f;
+
+        for (int block = -2; block < 4; ++block)
+        {
+            buffer.clear();
+
+            if (block == 0)
+                for (int c = 0; c < plugin->getMainBusNumInputChannels(); ++c)
+                    buffer.setSample (c, 0, 1.0f);
+
+            plugin->processBlock (buffer, midi);
+
+            for (int i = 0; i < 512 && block >= 0; ++i)
+                if (std::abs (buffer.getSample (0, i)) > std::abs (foundValue))
+                {
+                    foundValue = buffer.getSample (0, i);
+                    foundAt = block * 512 + i;
+                }
+        }
+
+        return { foundAt, foundValue };
     }
 
     static inline std::unique_ptr<juce::PluginDescription> description;
@@ -179,34 +211,32 @@ TEST_F (HostedPlugin, DelaysAnImpulseByTheLatencyPlusTheDelayParameter)
 {
     parameterNamed ("Delay")->setValueNotifyingHost (0.55f);
     prepare (48000.0);
-    const int expectedAt = plugin->getLatencySamples() + 48;
-
-    juce::AudioBuffer<float> buffer (plugin->getTotalNumInputChannels(), 512);
-    juce::MidiBuffer midi;
-    int foundAt = -1;
-    float foundValue = 0.0f;
-
-    for (int block = 0; block < 4; ++block)
-    {
-        buffer.clear();
-
-        if (block == 0)
-            for (int c = 0; c < plugin->getMainBusNumInputChannels(); ++c)
-                buffer.setSample (c, 0, 1.0f);
-
-        plugin->processBlock (buffer, midi);
-
-        for (int i = 0; i < 512; ++i)
-            if (std::abs (buffer.getSample (0, i)) > std::abs (foundValue))
-            {
-                foundValue = buffer.getSample (0, i);
-                foundAt = block * 512 + i;
-            }
-    }
-
+    const auto [at, value] = impulseResponse();
     plugin->releaseResources();
-    EXPECT_EQ (foundAt, expectedAt);
-    EXPECT_NEAR (foundValue, 1.0f, 1e-5f);
+    EXPECT_EQ (at, plugin->getLatencySamples() + 48);
+    EXPECT_NEAR (value, 1.0f, 1e-5f);
+}
+
+// The host compensates the reported latency also while it bypasses the plug-in, so the bypassed track
+// must come out after exactly that latency, uncorrected; back from bypass the correction returns.
+TEST_F (HostedPlugin, BypassedByTheHostKeepsTheReportedLatency)
+{
+    parameterNamed ("Delay")->setValueNotifyingHost (0.55f);
+    parameterNamed ("Polarity")->setValueNotifyingHost (1.0f);
+    prepare (48000.0);
+    auto* bypass = plugin->getBypassParameter();
+    ASSERT_NE (bypass, nullptr);
+
+    bypass->setValueNotifyingHost (1.0f);
+    const auto [bypassedAt, bypassedValue] = impulseResponse();
+    bypass->setValueNotifyingHost (0.0f);
+    const auto [correctedAt, correctedValue] = impulseResponse();
+    plugin->releaseResources();
+
+    EXPECT_EQ (bypassedAt, plugin->getLatencySamples());
+    EXPECT_NEAR (bypassedValue, 1.0f, 1e-5f);
+    EXPECT_EQ (correctedAt, plugin->getLatencySamples() + 48);
+    EXPECT_NEAR (correctedValue, -1.0f, 1e-5f);
 }
 
 // A bare virtual display runs no window manager, so atoms such as "WM_STATE" do not exist yet, and

@@ -48,8 +48,7 @@ protected:
             if (whileListening && host.processor.alignState != NoluProcessor::listening)
                 break;
 
-            host.process (track.data() + position, reference.data() + position, hostBlock);
-            position = (position + hostBlock) % static_cast<size_t> (signalLength);
+            playBlock();
 
             if (played % 2 == 1)
                 nolu::test::pumpMessages (1);
@@ -58,6 +57,12 @@ protected:
         // Let the analysis thread drain what it was given and deliver its result.
         nolu::test::pumpMessages (50);
         return played * hostBlock / rate;
+    }
+
+    void playBlock()
+    {
+        host.process (track.data() + position, reference.data() + position, hostBlock);
+        position = (position + hostBlock) % static_cast<size_t> (signalLength);
     }
 
     HostedProcessor host { 2, Sidechain::stereo, rate, hostBlock };
@@ -216,4 +221,126 @@ TEST_F (Alignment, SilentReferenceEndsInNoMatchAfterFifteenSecondsAndKeepsTheUnd
     ASSERT_TRUE (host.processor.undoAvailable);
     host.processor.undoAlign();
     EXPECT_EQ (parameterValue (host.processor, "delay"), 0.0f);
+}
+
+//==============================================================================
+// The analysis thread stopped and its steps run by hand, so that a cancel or a new ALIGN lands exactly
+// between two of them; messages are delivered only where the test pumps them.
+class AlignmentSteps : public Alignment
+{
+protected:
+    using Access = NoluProcessorTestAccess;
+
+    void SetUp() override
+    {
+        Alignment::SetUp();
+        Access::stopAnalysisThread (host.processor);
+    }
+
+    // Plays the given seconds without delivering any message.
+    void feed (double seconds)
+    {
+        for (int block = 0; block < static_cast<int> (seconds * rate / hostBlock); ++block)
+            playBlock();
+    }
+
+    // Three seconds of audio into the FIFO (it holds four), then one pass: it takes them all, which is
+    // enough to end a running capture and publish its result.
+    void captureThreeSeconds()
+    {
+        feed (3.0);
+        Access::analysisPass (host.processor, analysis);
+    }
+
+    // ALIGN, and the pass that starts its capture.
+    void startAlign()
+    {
+        host.processor.startAlign();
+        Access::analysisPass (host.processor, analysis);
+    }
+
+    // ALIGN with the reference lagging by the given samples, and a capture that ends with its result
+    // published: the update waits for the message loop.
+    void publishAResult (double offsetSamples)
+    {
+        useReference (offsetSamples, false);
+        startAlign();
+        captureThreeSeconds();
+        ASSERT_EQ (host.processor.progress.load(), 1.0f);
+    }
+
+    Access::Analysis analysis;
+};
+
+TEST_F (AlignmentSteps, AResultDeliveredAfterACancelChangesNothing)
+{
+    ASSERT_NO_FATAL_FAILURE (publishAResult (20.0));
+
+    host.processor.cancelAlign();
+    nolu::test::pumpMessages (50);
+
+    EXPECT_EQ (host.processor.alignState.load(), NoluProcessor::idle);
+    EXPECT_EQ (host.processor.progress.load(), 1.0f);
+    EXPECT_EQ (parameterValue (host.processor, "delay"), 0.0f);
+    EXPECT_FALSE (host.processor.lastResult.valid);
+    EXPECT_FALSE (host.processor.undoAvailable);
+}
+
+// Published, then CANCEL and a new ALIGN before the delivery: the old capture's result must not be
+// applied to the new request, and the new request's own result must be.
+TEST_F (AlignmentSteps, AResultGoesOnlyToTheRequestItWasCapturedFor)
+{
+    ASSERT_NO_FATAL_FAILURE (publishAResult (20.0));
+
+    host.processor.cancelAlign();
+    useReference (-14.5, true);
+    host.processor.startAlign();
+    nolu::test::pumpMessages (50);
+
+    EXPECT_EQ (host.processor.alignState.load(), NoluProcessor::listening);
+    EXPECT_EQ (parameterValue (host.processor, "delay"), 0.0f);
+    EXPECT_FALSE (host.processor.lastResult.valid);
+    EXPECT_FALSE (host.processor.undoAvailable);
+
+    Access::analysisPass (host.processor, analysis);
+    captureThreeSeconds();
+    nolu::test::pumpMessages (50);
+
+    ASSERT_EQ (host.processor.alignState.load(), NoluProcessor::applied);
+    EXPECT_NEAR (parameterValue (host.processor, "delay"), -14.5 * 1000.0 / rate, 0.1 * 1000.0 / rate);
+    EXPECT_EQ (parameterValue (host.processor, "polarity"), 1.0f);
+
+    // The corrected track now lines up with the reference, and the sum gains from the correction.
+    feed (1.5);
+    EXPECT_GT (host.processor.meters.correlation.load(), 0.95f);
+    EXPECT_GT (host.processor.meters.sumGainDb.load(), 2.5f);
+
+    // The undo goes back to the values from before this request's result.
+    host.processor.undoAlign();
+    EXPECT_EQ (parameterValue (host.processor, "delay"), 0.0f);
+    EXPECT_EQ (parameterValue (host.processor, "polarity"), 0.0f);
+}
+
+TEST_F (AlignmentSteps, ACancelWhileTheThreadTakesTheRequestLeavesNoCaptureRunning)
+{
+    useReference (20.0, false);
+    host.processor.startAlign();
+    ASSERT_TRUE (Access::takeStartRequest (host.processor, analysis));
+    host.processor.cancelAlign();
+    Access::beginCapture (host.processor, analysis);
+
+    captureThreeSeconds();
+    nolu::test::pumpMessages (50);
+
+    EXPECT_EQ (host.processor.progress.load(), 0.0f);
+    EXPECT_EQ (host.processor.alignState.load(), NoluProcessor::idle);
+    EXPECT_FALSE (host.processor.lastResult.valid);
+    EXPECT_EQ (parameterValue (host.processor, "delay"), 0.0f);
+
+    // The next ALIGN runs as usual.
+    startAlign();
+    captureThreeSeconds();
+    nolu::test::pumpMessages (50);
+    ASSERT_EQ (host.processor.alignState.load(), NoluProcessor::applied);
+    EXPECT_NEAR (parameterValue (host.processor, "delay"), 20.0 * 1000.0 / rate, 0.1 * 1000.0 / rate);
 }

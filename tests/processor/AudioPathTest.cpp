@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <tuple>
 
@@ -400,4 +401,159 @@ TEST (ProcessorAudioPath, ResetFlushesTheHistory)
 
     host.process (nullptr, nullptr, 512);
     EXPECT_EQ (host.buffer.getMagnitude (0, 0, 512), 0.0f);
+}
+
+//==============================================================================
+// A reference that is the track inverted: once the polarity is corrected, the corrected track matches
+// the reference and the corrected sum doubles, while the uncorrected sum cancels to silence.
+TEST (ProcessorMeters, CompareTheCorrectedTrackAndTheLatencyMatchedDryTrack)
+{
+    constexpr int length = 48000;
+    const auto track = nolu::test::whiteNoise (length, 10);
+    std::vector<float> reference (track.size());
+    std::transform (track.begin(), track.end(), reference.begin(), [] (float x) { return -x; });
+
+    HostedProcessor host (2, Sidechain::stereo, 48000.0, 512);
+    setParameter (host.processor, "polarity", 1.0f);
+    host.prepare (48000.0, 512);
+    host.stream (track, reference, 0, length, 512);
+
+    EXPECT_GT (host.processor.meters.correlation.load(), 0.99f);
+    EXPECT_GT (host.processor.meters.sumGainDb.load(), 40.0f);
+}
+
+//==============================================================================
+struct BypassCase
+{
+    const char* name;
+    float delayMs;
+    bool original;
+    bool listen;
+
+    friend void PrintTo (const BypassCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class ProcessorBypass : public testing::TestWithParam<std::tuple<int, BypassCase>>
+{
+};
+
+// The host keeps compensating the reported latency while it bypasses the plug-in: the track comes out
+// after exactly that latency, uncorrected and without the reference, once the 20 ms crossfade into
+// bypass has passed.
+TEST_P (ProcessorBypass, PassesTheTrackWithTheReportedLatencyOnly)
+{
+    const auto [mainChannels, c] = GetParam();
+    HostedProcessor host (mainChannels, Sidechain::stereo, 48000.0, 512);
+    setParameter (host.processor, "delay", c.delayMs);
+    setParameter (host.processor, "polarity", 1.0f);
+    setParameter (host.processor, "original", c.original ? 1.0f : 0.0f);
+    host.processor.listen = c.listen;
+
+    constexpr int length = 8192;
+    const auto noise = nolu::test::whiteNoise (length, 12);
+    host.stream (noise, noise, 0, 4096, 512);
+
+    std::vector<float> track (length, 0.0f);
+    track[2048] = 1.0f;
+    host.bypassed = true;
+    Channels out;
+    host.stream (track, noise, 0, length, 512, &out);
+
+    const auto expectedAt = static_cast<size_t> (2048 + host.processor.getLatencySamples());
+
+    for (const auto& channel : out)
+        for (size_t i = 2048; i < channel.size(); ++i)
+            ASSERT_NEAR (channel[i], i == expectedAt ? 1.0f : 0.0f, 1e-6) << "sample " << i;
+}
+
+namespace
+{
+const BypassCase bypassCases[] = {
+    { "DelayedAndInverted", 1.0f, false, false },
+    { "AdvancedInvertedAndListening", -2.0f, false, true },
+    { "OriginalAndListening", 1.5f, true, true },
+};
+
+std::string bypassCaseName (const testing::TestParamInfo<ProcessorBypass::ParamType>& testCase)
+{
+    const auto& [mainChannels, c] = testCase.param;
+    return (mainChannels == 1 ? std::string ("Mono") : "Stereo") + c.name;
+}
+}
+
+INSTANTIATE_TEST_SUITE_P (Cases,
+                          ProcessorBypass,
+                          testing::Combine (testing::Values (1, 2), testing::ValuesIn (bypassCases)),
+                          bypassCaseName);
+
+// The lines keep taking the input under bypass, so what played before it is gone when it ends; then the
+// correction comes back.
+TEST (HostBypass, LeavingItReplaysNothingFromBeforeAndCorrectsAgain)
+{
+    for (const int mainChannels : { 1, 2 })
+    {
+        SCOPED_TRACE (testing::Message() << mainChannels << " main channels");
+        HostedProcessor host (mainChannels, Sidechain::stereo, 48000.0, 512);
+        setParameter (host.processor, "delay", 3.0f);
+        setParameter (host.processor, "polarity", 1.0f);
+        host.prepare (48000.0, 512);
+        host.processor.listen = true;
+        const auto noise = nolu::test::whiteNoise (4096, 13);
+        host.stream (noise, noise, 0, 4096, 512);
+
+        host.bypassed = true;
+        host.stream ({}, {}, 0, 2048, 512);
+
+        host.bypassed = false;
+        std::vector<float> track (4096, 0.0f);
+        track[1024] = 1.0f;
+        Channels out;
+        host.stream (track, {}, 0, 4096, 512, &out);
+
+        for (const auto& channel : out)
+        {
+            for (size_t i = 0; i < 1024; ++i)
+                ASSERT_EQ (channel[i], 0.0f) << "sample " << i;
+
+            // 3 ms = 144 samples, inverted.
+            EXPECT_EQ (peakIndex (channel),
+                       static_cast<size_t> (1024 + host.processor.getLatencySamples() + 144));
+            EXPECT_NEAR (channel[peakIndex (channel)], -1.0f, 1e-6);
+        }
+    }
+}
+
+TEST (HostBypass, LeavesTheMetersTheReferenceHoldAndARunningCaptureAlone)
+{
+    HostedProcessor host (2, Sidechain::stereo, 48000.0, 512);
+    NoluProcessorTestAccess::stopAnalysisThread (host.processor);
+    const auto track = nolu::test::whiteNoise (3 * 48000, 14);
+    const auto reference = nolu::test::whiteNoise (3 * 48000, 15);
+    host.stream (track, reference, 0, 24000, 512);
+    const float correlation = host.processor.meters.correlation;
+    const float sumGainDb = host.processor.meters.sumGainDb;
+    ASSERT_TRUE (host.processor.meters.active);
+    ASSERT_TRUE (host.processor.referencePresent);
+
+    NoluProcessorTestAccess::Analysis analysis;
+    host.processor.startAlign();
+    NoluProcessorTestAccess::analysisPass (host.processor, analysis);
+
+    // Three seconds of a new track and reference, then three of silence: the meters, the capture and
+    // the hold see none of them.
+    host.bypassed = true;
+    host.stream (nolu::test::whiteNoise (3 * 48000, 16), track, 0, 3 * 48000, 512);
+    host.stream ({}, {}, 0, 3 * 48000, 512);
+    NoluProcessorTestAccess::analysisPass (host.processor, analysis);
+
+    EXPECT_EQ (host.processor.meters.correlation.load(), correlation);
+    EXPECT_EQ (host.processor.meters.sumGainDb.load(), sumGainDb);
+    EXPECT_EQ (host.processor.progress.load(), 0.0f);
+    EXPECT_EQ (host.processor.alignState.load(), NoluProcessor::listening);
+    EXPECT_TRUE (host.processor.referencePresent);
+
+    // The hold goes on counting from where it stood before the bypass.
+    host.bypassed = false;
+    host.process (nullptr, nullptr, 512);
+    EXPECT_TRUE (host.processor.referencePresent);
 }

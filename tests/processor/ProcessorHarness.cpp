@@ -65,7 +65,10 @@ void HostedProcessor::process (const float* track, const float* reference, int n
             buffer.clear (c, 0, numSamples);
     }
 
-    processor.processBlock (buffer, midi);
+    if (bypassed)
+        processor.processBlockBypassed (buffer, midi);
+    else
+        processor.processBlock (buffer, midi);
 }
 
 void HostedProcessor::stream (const std::vector<float>& track,

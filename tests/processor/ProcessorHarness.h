@@ -5,6 +5,32 @@
 
 #include <vector>
 
+// Runs the analysis thread's steps on the calling thread, so that a test can put a message-thread call
+// exactly between two of them. Stop the thread first; nothing else runs them then.
+struct NoluProcessorTestAccess
+{
+    using Analysis = NoluProcessor::Analysis;
+
+    static void stopAnalysisThread (NoluProcessor& processor) { processor.stopThread (2000); }
+
+    // One whole pass, as the running thread makes it every 5 ms.
+    static void analysisPass (NoluProcessor& processor, Analysis& analysis)
+    {
+        processor.analysisPass (analysis);
+    }
+
+    // The two steps by which a pass starts a requested capture.
+    static bool takeStartRequest (NoluProcessor& processor, Analysis& analysis)
+    {
+        return processor.takeStartRequest (analysis);
+    }
+
+    static void beginCapture (NoluProcessor& processor, Analysis& analysis)
+    {
+        processor.beginCapture (analysis);
+    }
+};
+
 namespace nolu::test
 {
 enum class Sidechain
@@ -27,7 +53,7 @@ public:
     void prepare (double sampleRate, int blockSize);
 
     // Fills buffer with numSamples of track and reference (either may be null for silence), then runs
-    // processBlock. The output stays in buffer.
+    // processBlock, or processBlockBypassed while bypassed is set. The output stays in buffer.
     void process (const float* track, const float* reference, int numSamples);
 
     // Runs numSamples of the signals (either may be empty for silence) from offset in host blocks of
@@ -44,6 +70,7 @@ public:
     juce::MidiBuffer midi;
     int mainChannels = 2;
     int referenceChannels = 2;
+    bool bypassed = false; // the host bypasses the plug-in
 };
 
 // Writes a plain value to a parameter as the editor does, inside a gesture.

@@ -12,7 +12,8 @@ enum class Activity
 {
     playing,
     capturing,
-    listeningToTheSum
+    listeningToTheSum,
+    bypassedWhileCapturingAndListening // the host bypasses the plug-in
 };
 
 class ProcessorRealtime : public testing::TestWithParam<std::tuple<int, Sidechain, Activity>>
@@ -26,9 +27,10 @@ TEST_P (ProcessorRealtime, ProcessBlockAllocatesNothingAndTakesNoLock)
     const auto [mainChannels, sidechain, activity] = GetParam();
     HostedProcessor host (mainChannels, sidechain, 48000.0, 512);
     auto& processor = host.processor;
-    processor.listen = activity == Activity::listeningToTheSum;
+    const bool bypassed = activity == Activity::bypassedWhileCapturingAndListening;
+    processor.listen = activity == Activity::listeningToTheSum || bypassed;
 
-    if (activity == Activity::capturing)
+    if (activity == Activity::capturing || bypassed)
     {
         processor.startAlign();
         juce::Thread::sleep (50); // the analysis thread takes the request and starts capturing
@@ -49,7 +51,11 @@ TEST_P (ProcessorRealtime, ProcessBlockAllocatesNothingAndTakesNoLock)
         delay->setValueNotifyingHost (delay->getValue() + 0.01f);
 
         const nolu::test::AllocationScope scope;
-        processor.processBlock (block, midi);
+        if (bypassed)
+            processor.processBlockBypassed (block, midi);
+        else
+            processor.processBlock (block, midi);
+
         EXPECT_EQ (scope.allocations(), 0u) << length << " samples";
         EXPECT_EQ (scope.locks(), 0u) << length << " samples";
     }
@@ -67,4 +73,7 @@ INSTANTIATE_TEST_SUITE_P (
     ProcessorRealtime,
     testing::Combine (testing::Values (1, 2),
                       testing::Values (Sidechain::disabled, Sidechain::mono, Sidechain::stereo),
-                      testing::Values (Activity::playing, Activity::capturing, Activity::listeningToTheSum)));
+                      testing::Values (Activity::playing,
+                                       Activity::capturing,
+                                       Activity::listeningToTheSum,
+                                       Activity::bypassedWhileCapturingAndListening)));
