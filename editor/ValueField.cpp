@@ -127,7 +127,7 @@ juce::TextEditor* ValueField::createEditorComponent()
 {
     auto* textEditor = juce::Label::createEditorComponent();
     textEditor->applyFontToAllText (ui::boldFont (18.0f));
-    textEditor->setJustification (getJustificationType());
+    textEditor->setJustification (juce::Justification::centredRight);
 
     // See-through and without a frame of its own, so the field's rounded surface (paint) stays its shape.
     for (const auto id : { juce::TextEditor::backgroundColourId,
