@@ -387,6 +387,9 @@ TEST_F (DelayFields, TypingLooksLikeTheSameField)
     ASSERT_NE (ms().getCurrentTextEditor(), nullptr);
     EXPECT_EQ (ms().getCurrentTextEditor()->getText(), "+1.000");
     const auto typing = ms().createComponentSnapshot (ms().getLocalBounds(), true, zoom);
+    // Nor a square frame once it has the keyboard focus (which a field off screen never gets here).
+    EXPECT_TRUE (
+        ms().getCurrentTextEditor()->findColour (juce::TextEditor::focusedOutlineColourId).isTransparent());
     ms().hideEditor (true);
     ms().setLookAndFeel (nullptr);
 
