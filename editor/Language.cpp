@@ -1,10 +1,16 @@
 #include "editor/Language.h"
 
+#if JUCE_LINUX || JUCE_BSD
+#include <cstdlib>
+#include <langinfo.h>
+#include <locale.h>
+#endif
+
 std::atomic<int> language { -1 };
 
 namespace nolu::detail
 {
-juce::String (*userLanguage)() = &juce::SystemStats::getUserLanguage;
+juce::String (*userLanguage)() = &systemLanguageCode;
 juce::File settingsFolder;
 }
 
@@ -28,17 +34,84 @@ juce::PropertiesFile::Options settingsOptions()
     options.processLock = nullptr;
     return options;
 }
+
+juce::File settingsFile (const juce::PropertiesFile::Options& options)
+{
+    const auto fileName = options.getDefaultFile().getFileName();
+
+    if (nolu::detail::settingsFolder != juce::File())
+        return nolu::detail::settingsFolder.getChildFile (fileName);
+
+#if JUCE_LINUX || JUCE_BSD
+    // JUCE would put the folder straight into the home folder; per-user settings belong in ~/.config.
+    return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
+        .getChildFile (options.folderName)
+        .getChildFile (fileName);
+#else
+    return options.getDefaultFile();
+#endif
+}
+
+#if JUCE_LINUX || JUCE_BSD
+// The locale name that the C library takes for messages: the first of LC_ALL, LC_MESSAGES and LANG
+// that is set and not empty, else the C locale.
+juce::String messagesLocaleName()
+{
+    for (const auto* variable : { "LC_ALL", "LC_MESSAGES", "LANG" })
+        if (const auto* value = std::getenv (variable); value != nullptr && *value != 0)
+            return juce::String::fromUTF8 (value);
+
+    return "C";
+}
+
+// The language of a locale name of the form language[_territory][.codeset][@modifier], when it is a
+// code of two or three letters; C and POSIX name no language.
+juce::String languageOfLocaleName (const juce::String& name)
+{
+    const auto code = name.initialSectionNotContaining ("_.@");
+    const bool isCode = code.length() >= 2 && code.length() <= 3 &&
+                        code.containsOnly ("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ");
+    return isCode ? code.toLowerCase() : juce::String();
+}
+
+#if defined(__GLIBC__)
+// The language that the installed locale's own data gives (it also resolves aliases such as
+// "spanish"); empty when the locale is not installed here. A separate locale object: the process's
+// locale is never touched.
+juce::String languageOfInstalledLocale (const juce::String& name)
+{
+    const auto locale = newlocale (LC_ADDRESS_MASK, name.toRawUTF8(), locale_t {});
+    if (locale == locale_t {})
+        return {};
+
+    const auto code = juce::String::fromUTF8 (nl_langinfo_l (_NL_ADDRESS_LANG_AB, locale));
+    freelocale (locale);
+    return code;
+}
+#endif
+#endif
 }
 
 std::unique_ptr<juce::PropertiesFile> openSettings()
 {
     const auto options = settingsOptions();
+    return std::make_unique<juce::PropertiesFile> (settingsFile (options), options);
+}
 
-    if (nolu::detail::settingsFolder == juce::File())
-        return std::make_unique<juce::PropertiesFile> (options);
-
-    const auto file = nolu::detail::settingsFolder.getChildFile (options.getDefaultFile().getFileName());
-    return std::make_unique<juce::PropertiesFile> (file, options);
+juce::String systemLanguageCode()
+{
+#if JUCE_LINUX || JUCE_BSD
+    // JUCE's query sets the whole process's locale (and in JUCE 7 answers a language name, not a code).
+    const auto name = messagesLocaleName();
+#if defined(__GLIBC__)
+    if (const auto code = languageOfInstalledLocale (name); code.isNotEmpty())
+        return code;
+#endif
+    // A locale that is not installed still names the language the user asked for.
+    return languageOfLocaleName (name);
+#else
+    return juce::SystemStats::getUserLanguage();
+#endif
 }
 
 bool isEnglish()

@@ -17,8 +17,15 @@ bool isEnglish();
 // The language changes even when the file cannot be written. Message thread.
 void setEnglish (bool english);
 
-// A fresh settings object, loaded from the per-user settings file; never null.
+// A fresh settings object, loaded from the per-user settings file; never null. The file lies in
+// Quorvanteska/Nolu.settings of the per-user application data folder (~/.config on Linux,
+// ~/Library/Application Support on macOS).
 std::unique_ptr<juce::PropertiesFile> openSettings();
+
+// The language code of the user's locale ("es", "en"), or empty when the locale names none (C, POSIX).
+// On Linux it is read from the locale that the C library would choose for messages, without touching
+// the process's own locale; elsewhere the system is asked through JUCE.
+juce::String systemLanguageCode();
 
 namespace nolu::detail
 {

@@ -69,6 +69,8 @@ NoluEditor::NoluEditor (NoluProcessor& p)
         emblem = juce::Drawable::createFromSVG (*svg);
 
     addAndMakeVisible (body);
+    // Tips are placed and drawn in the design space like everything else, so they scale with the window.
+    body.addChildComponent (tooltip);
 
     auto& delayParam = *proc.parameters.getParameter ("delay");
     wireDelayField (
@@ -176,7 +178,11 @@ NoluEditor::NoluEditor (NoluProcessor& p)
 
     updateTexts();
 
-    setResizable (true, true);
+    // Our own resize corner rather than JUCE's: JUCE's keeps 18 pixels at every size and then covers part
+    // of CORRECTED; ours scales with the window and stays right of the buttons.
+    setResizable (true, false);
+    resizeCorner.setAlwaysOnTop (true);
+    addAndMakeVisible (resizeCorner);
     getConstrainer()->setFixedAspectRatio (static_cast<double> (designWidth) / designHeight);
     setResizeLimits (448, 240, 1120, 600);
     setSize (designWidth, designHeight);
@@ -202,6 +208,10 @@ void NoluEditor::resized()
     const auto scale = static_cast<float> (getWidth()) / static_cast<float> (designWidth);
     body.setBounds (0, 0, designWidth, designHeight);
     body.setTransform (juce::AffineTransform::scale (scale));
+
+    // The strip right of the footer buttons (12 design units), never more, so it takes no click of theirs.
+    const auto corner = getWidth() * (designWidth - footerArea.reduced (12, 0).getRight()) / designWidth;
+    resizeCorner.setBounds (getWidth() - corner, getHeight() - corner, corner, corner);
 
     languageButton.setBounds (514, 9, 34, 26);
 
@@ -233,6 +243,13 @@ void NoluEditor::resized()
 
 void NoluEditor::timerCallback()
 {
+    // Another editor of this process may have switched the language: follow it with every text.
+    if (isEnglish() != textsInEnglish)
+    {
+        updateTexts(); // polls again at its end
+        return;
+    }
+
     // One load: a single poll never mixes two states.
     const auto state = proc.alignState.load();
     const bool listening = state == stateValue (NoluProcessor::AlignState::listening);
@@ -274,6 +291,8 @@ void NoluEditor::timerCallback()
 
 void NoluEditor::updateTexts()
 {
+    textsInEnglish = isEnglish();
+
     samplesField.unit = choose ("samples", "muestras");
     msField.unit = "ms";
     cmField.unit = "cm";

@@ -63,8 +63,10 @@ private:
     juce::ComboBox bandBox;
     juce::TextButton trackButton, sumButton;
     juce::TextButton originalButton, correctedButton;
+    juce::ResizableCornerComponent resizeCorner { this, getConstrainer() };
     std::unique_ptr<juce::ButtonParameterAttachment> polarityAttachment;
     bool ready = false;
+    bool textsInEnglish = true; // the language that updateTexts last set the controls in
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (NoluEditor)
 };

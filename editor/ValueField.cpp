@@ -115,6 +115,33 @@ void ValueField::mouseDrag (const juce::MouseEvent& event)
 
 void ValueField::mouseUp (const juce::MouseEvent&) { endDragGesture(); }
 
+juce::Rectangle<int> ValueField::valueArea() const noexcept
+{
+    const auto innerWidth = std::max (0, getWidth() - 20);
+    const auto unitWidth = std::min (innerWidth, 58);
+    const auto gap = std::min (innerWidth - unitWidth, 8);
+    return { 10, 0, innerWidth - unitWidth - gap, std::max (0, getHeight()) };
+}
+
+juce::TextEditor* ValueField::createEditorComponent()
+{
+    auto* textEditor = juce::Label::createEditorComponent();
+    textEditor->applyFontToAllText (ui::boldFont (18.0f));
+    textEditor->setJustification (juce::Justification::centredRight);
+
+    // See-through and without a frame of its own, so the field's rounded surface (paint) stays its shape.
+    for (const auto id : { juce::TextEditor::backgroundColourId,
+                           juce::TextEditor::outlineColourId,
+                           juce::TextEditor::focusedOutlineColourId })
+        textEditor->setColour (id, juce::Colours::transparentBlack);
+
+    // The text's right edge where the value's is (the editor keeps 2 pixels there for the caret).
+    textEditor->setIndents (0, 0);
+    textEditor->setBorder (
+        juce::BorderSize<int> (0, 0, 0, std::max (0, getWidth() - valueArea().getRight() - 2)));
+    return textEditor;
+}
+
 void ValueField::paint (juce::Graphics& g)
 {
     const auto w = getWidth();
@@ -127,13 +154,12 @@ void ValueField::paint (juce::Graphics& g)
                             static_cast<float> (std::max (0, h - 2)),
                             4.0f);
 
-    // The open text editor shows the text on top of the background.
+    // The open text editor is see-through and shows the text on this surface.
     if (isBeingEdited())
         return;
 
     const auto innerWidth = std::max (0, w - 20);
     const auto unitWidth = std::min (innerWidth, 58);
-    const auto gap = std::min (innerWidth - unitWidth, 8);
     const auto height = std::max (0, h);
 
     g.setColour (ui::palette::dim);
@@ -148,13 +174,7 @@ void ValueField::paint (juce::Graphics& g)
 
     g.setColour (ui::palette::text);
     g.setFont (ui::boldFont (18.0f));
-    g.drawText (getText(),
-                10,
-                0,
-                innerWidth - unitWidth - gap,
-                height,
-                juce::Justification::centredRight,
-                true);
+    g.drawText (getText(), valueArea(), juce::Justification::centredRight, true);
 }
 
 void wireDelayField (ValueField& field,

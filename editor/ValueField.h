@@ -35,8 +35,14 @@ public:
     std::function<double (double)> parse;        // a number in the field's unit to milliseconds
     juce::String unit;                           // drawn right of the value; the owner repaints
 
+protected:
+    // Typing happens inside the same field: its font, its right-aligned value, its rounded surface.
+    juce::TextEditor* createEditorComponent() override;
+
 private:
     void endDragGesture();
+    // Where the value is drawn: right-aligned left of the unit, 10 in from the left edge.
+    juce::Rectangle<int> valueArea() const noexcept;
 
     double lastDragY = 0.0; // local y of the last mouse-down or drag event
     bool dragging = false;  // a gesture opened by a drag is still open

@@ -3,6 +3,7 @@
 #include "ui/Palette.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace ui
 {
@@ -46,6 +47,19 @@ namespace
                           juce::Justification::centredLeft,
                           1,
                           0.7f);
+    }
+
+    // Tips: plain 13 text, inset 8 at the sides and 4 at the top and bottom, wrapped at this width.
+    constexpr int tooltipInsetX = 8;
+    constexpr int tooltipInsetY = 4;
+    constexpr float tooltipMaxTextWidth = 260.0f;
+
+    juce::AttributedString tooltipText (const juce::String& text)
+    {
+        juce::AttributedString attributed;
+        attributed.setJustification (juce::Justification::centredLeft);
+        attributed.append (text, plainFont (13.0f), palette::text);
+        return attributed;
     }
 
     void drawCentredStyleText (juce::Graphics& g, juce::TextButton& button, bool highlighted)
@@ -155,17 +169,50 @@ void ZuduvoriLookAndFeel::positionComboBoxText (juce::ComboBox& box, juce::Label
     label.setFont (getComboBoxFont (box));
 }
 
+juce::Rectangle<int> ZuduvoriLookAndFeel::getTooltipBounds (const juce::String& tipText,
+                                                            juce::Point<int> screenPos,
+                                                            juce::Rectangle<int> parentArea)
+{
+    juce::TextLayout layout;
+    layout.createLayoutWithBalancedLineLengths (tooltipText (tipText), tooltipMaxTextWidth);
+    const auto w = static_cast<int> (std::ceil (layout.getWidth())) + 2 * tooltipInsetX;
+    const auto h = static_cast<int> (std::ceil (layout.getHeight())) + 2 * tooltipInsetY;
+
+    // Beside the mouse, on the side with more room.
+    return juce::Rectangle<int> (
+               screenPos.x > parentArea.getCentreX() ? screenPos.x - (w + 12) : screenPos.x + 24,
+               screenPos.y > parentArea.getCentreY() ? screenPos.y - (h + 6) : screenPos.y + 6,
+               w,
+               h)
+        .constrainedWithin (parentArea);
+}
+
 void ZuduvoriLookAndFeel::drawTooltip (juce::Graphics& g, const juce::String& text, int width, int height)
 {
     g.fillAll (palette::line);
-    g.setColour (palette::text);
-    g.setFont (plainFont (13.0f));
-    g.drawFittedText (text,
-                      8,
-                      4,
-                      std::max (0, width - 16),
-                      std::max (0, height - 8),
-                      juce::Justification::centredLeft,
-                      4);
+
+    const auto area = juce::Rectangle<int> (width, height).reduced (tooltipInsetX, tooltipInsetY);
+    if (area.isEmpty())
+        return;
+
+    // Wrapped at the width the box was measured for, so the lines break exactly as they were measured.
+    juce::TextLayout layout;
+    layout.createLayout (tooltipText (text), static_cast<float> (area.getWidth()));
+    layout.draw (g, area.toFloat());
+}
+
+void ZuduvoriLookAndFeel::drawCornerResizer (juce::Graphics& g,
+                                             int w,
+                                             int h,
+                                             bool isMouseOver,
+                                             bool isMouseDragging)
+{
+    const auto width = static_cast<float> (w);
+    const auto height = static_cast<float> (h);
+    const auto thickness = std::max (1.0f, std::min (width, height) * 0.1f);
+
+    g.setColour (isMouseOver || isMouseDragging ? palette::text : palette::dim);
+    for (const auto step : { 0.15f, 0.45f, 0.75f })
+        g.drawLine (width * step, height, width, height * step, thickness);
 }
 }

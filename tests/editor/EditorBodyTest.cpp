@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 namespace
 {
 using nolu::test::AlignState;
@@ -311,6 +314,161 @@ TEST (EditorBodyTexts, SumGainValue)
         for (const auto& c : cases)
             EXPECT_EQ (NoluEditor::Body::sumGainText (c.ready, c.active, c.db),
                        juce::String::fromUTF8 (english ? c.english : c.spanish));
+    }
+}
+
+//==============================================================================
+// Every text of the body, in each state and both languages, as the body draws it: each text is drawn
+// again on its own, in its place, font and colour, and must match the body's pixels there exactly.
+struct TextElement
+{
+    const char* name;
+    juce::Rectangle<int> area;
+    bool bold;
+    float height;
+    juce::Justification justification;
+    int fittedLines; // 0: one line, ended with an ellipsis when too long
+    bool onBand;     // drawn over the header or footer band rather than the background
+    juce::Colour colour;
+    bool dimmedWithoutReference;
+};
+
+const juce::Justification left = juce::Justification::centredLeft;
+const juce::Justification right = juce::Justification::centredRight;
+
+// clang-format off
+enum Element { title, subtitle, sumNotice, delayCaption, bandCaption, status, correlationCaption, sumGainCaption,
+               sumGainValue, sumGainNote, hint, listenCaption, abCaption, elementCount };
+
+
+struct TextScene
+{
+    const char* name;
+    ProcessorState state;
+    // Per language, the texts of the elements in the order above; empty where nothing is drawn.
+    const char* english[elementCount];
+    const char* spanish[elementCount];
+};
+
+ProcessorState sceneState (AlignState alignState, bool reference, bool listen, bool metersActive, float sumGainDb)
+{
+    ProcessorState state;
+    state.alignState = alignState;
+    state.referencePresent = reference;
+    state.listen = listen;
+    state.metersActive = metersActive;
+    state.sumGainDb = sumGainDb;
+    state.lastResult = { true, -84.0, true, 1, 0.0 }; // -1.75 ms at 48 kHz
+    return state;
+}
+
+const TextScene textScenes[] {
+    { "idle without a reference", sceneState (AlignState::idle, false, false, true, 3.2f),
+      { "NOLU", "phase alignment", "", "DELAY", "BAND", "", "CORRELATION", "SUM GAIN", "—",
+        "corrected vs. original", "Connect a reference to the sidechain and press play", "LISTEN", "A/B" },
+      { "NOLU", "alineación de nolu", "", "RETARDO", "BANDA", "", "CORRELACIÓN", "GANANCIA DE LA SUMA", "—",
+        "corregido frente a original", "Conecta una referencia al sidechain y dale al play", "ESCUCHA", "A/B" } },
+    { "listening to the sum", sceneState (AlignState::listening, false, true, true, 3.2f),
+      { "NOLU", "phase alignment", "LISTENING TO THE SUM", "DELAY", "BAND", "Listening… keep the song playing",
+        "CORRELATION", "SUM GAIN", "+3.2 dB", "corrected vs. original", "", "LISTEN", "A/B" },
+      { "NOLU", "alineación de nolu", "ESCUCHANDO LA SUMA", "RETARDO", "BANDA", "Escuchando… deja sonar la canción",
+        "CORRELACIÓN", "GANANCIA DE LA SUMA", "+3,2 dB", "corregido frente a original", "", "ESCUCHA", "A/B" } },
+    { "applied, meters silent", sceneState (AlignState::applied, true, false, false, 3.2f),
+      { "NOLU", "phase alignment", "", "DELAY", "BAND", "−1.75 ms  ·  Ø inverted\nmedium confidence",
+        "CORRELATION", "SUM GAIN", "—", "corrected vs. original", "", "LISTEN", "A/B" },
+      { "NOLU", "alineación de nolu", "", "RETARDO", "BANDA", "−1,75 ms  ·  Ø invertida\nfiabilidad media",
+        "CORRELACIÓN", "GANANCIA DE LA SUMA", "—", "corregido frente a original", "", "ESCUCHA", "A/B" } },
+    { "no match", sceneState (AlignState::noMatch, true, false, true, -12.46f),
+      { "NOLU", "phase alignment", "", "DELAY", "BAND", "No clear match: nothing was changed",
+        "CORRELATION", "SUM GAIN", "−12.5 dB", "corrected vs. original", "", "LISTEN", "A/B" },
+      { "NOLU", "alineación de nolu", "", "RETARDO", "BANDA", "Sin coincidencia clara: no se ha cambiado nada",
+        "CORRELACIÓN", "GANANCIA DE LA SUMA", "−12,5 dB", "corregido frente a original", "", "ESCUCHA", "A/B" } },
+};
+// clang-format on
+
+// Pixels of an area that differ between two images by more than rounding, apart from those that
+// another area shares (where two elements' boxes meet, both may draw).
+int differingPixels (const juce::Image& a,
+                     const juce::Image& b,
+                     juce::Rectangle<int> area,
+                     const std::vector<juce::Rectangle<int>>& shared)
+{
+    int differing = 0;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            if (std::none_of (shared.begin(),
+                              shared.end(),
+                              [x, y] (auto other) { return other.contains (x, y); }) &&
+                ! coloursNear (a.getPixelAt (x, y), b.getPixelAt (x, y)))
+                ++differing;
+    return differing;
+}
+
+TEST (EditorBodyTexts, EveryTextOfEveryStateInBothLanguagesAsDrawn)
+{
+    // Here rather than at namespace scope: the palette's colours are set up by another unit.
+    // clang-format off
+    const TextElement elements[elementCount] {
+        { "title",               { 48, 0, 60, 44 },     true,  18.0f, left,  0, true,  palette::text,    false },
+        { "subtitle",            { 106, 0, 160, 44 },   true,  12.0f, left,  0, true,  palette::dim,     false },
+        { "sum notice",          { 260, 0, 242, 44 },   true,  12.0f, right, 0, true,  palette::warning, false },
+        { "delay caption",       { 16, 52, 180, 16 },   true,  11.0f, left,  0, false, palette::dim,     false },
+        { "band caption",        { 212, 112, 176, 16 }, true,  11.0f, left,  0, false, palette::dim,     false },
+        { "status",              { 212, 170, 176, 40 }, true,  12.0f, juce::Justification::topLeft, 2, false, palette::text, true },
+        { "correlation caption", { 404, 52, 140, 16 },  true,  11.0f, left,  0, false, palette::dim,     true },
+        { "sum-gain caption",    { 404, 124, 140, 16 }, true,  11.0f, left,  0, false, palette::dim,     true },
+        { "sum-gain value",      { 404, 144, 140, 32 }, true,  26.0f, left,  0, false, palette::sand,    true },
+        { "sum-gain note",       { 404, 176, 140, 16 }, false, 11.0f, left,  1, false, palette::dim,     true },
+        { "hint",                { 404, 200, 140, 48 }, true,  12.0f, left,  3, false, palette::text,    false },
+        { "listen caption",      { 12, 256, 60, 44 },   true,  11.0f, left,  0, true,  palette::dim,     false },
+        { "A/B caption",         { 314, 256, 34, 44 },  true,  11.0f, right, 0, true,  palette::dim,     false },
+    };
+    // clang-format on
+
+    for (const bool english : { true, false })
+    {
+        const nolu::test::ScopedLanguage scoped { english };
+        for (const auto& scene : textScenes)
+        {
+            SCOPED_TRACE (juce::String (scene.name) + (english ? ", English" : ", Spanish"));
+            NoluProcessor processor;
+            scene.state.applyTo (processor);
+            const auto editor = nolu::test::makeEditor (processor);
+            NoluEditorProbe probe { *editor };
+            probe.poll();
+            auto& body = probe.body();
+            const auto drawn = body.createComponentSnapshot (body.getLocalBounds(), false, 1.0f);
+            const float a = probe.ready() ? 1.0f : 0.35f;
+
+            for (int i = 0; i < elementCount; ++i)
+            {
+                const auto& element = elements[i];
+                auto colour = element.colour;
+                if (i == status && scene.state.alignState == AlignState::noMatch)
+                    colour = palette::warning;
+                if (element.dimmedWithoutReference)
+                    colour = colour.withAlpha (a);
+
+                juce::Image expected (juce::Image::ARGB, 560, 300, true);
+                juce::Graphics g (expected);
+                g.fillAll (element.onBand ? palette::panel : palette::background);
+                g.setColour (colour);
+                g.setFont (element.bold ? ui::boldFont (element.height) : ui::plainFont (element.height));
+                const auto text = juce::String::fromUTF8 (english ? scene.english[i] : scene.spanish[i]);
+                if (element.fittedLines == 0)
+                    g.drawText (text, element.area.toFloat(), element.justification, true);
+                else
+                    g.drawFittedText (text, element.area, element.justification, element.fittedLines);
+
+                std::vector<juce::Rectangle<int>> shared;
+                for (const auto& other : elements)
+                    if (&other != &element)
+                        shared.push_back (other.area);
+
+                EXPECT_EQ (differingPixels (drawn, expected, element.area, shared), 0)
+                    << element.name << ": \"" << text << '"';
+            }
+        }
     }
 }
 }

@@ -20,6 +20,7 @@ struct NoluEditorProbe
     bool hasEmblem() const { return editor.emblem != nullptr; }
 
     NoluEditor::Body& body() { return editor.body; }
+    juce::TooltipWindow& tooltip() { return editor.tooltip; }
     ValueField& samplesField() { return editor.samplesField; }
     ValueField& msField() { return editor.msField; }
     ValueField& cmField() { return editor.cmField; }

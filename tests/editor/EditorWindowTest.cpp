@@ -1,6 +1,10 @@
 #include "EditorTestSupport.h"
 
+#include "ui/Palette.h"
+
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 #include <functional>
 #include <vector>
@@ -89,10 +93,12 @@ TEST_F (EditorWindowTest, TheWindowKeepsItsAspectRatioWithinItsLimits)
 
 TEST_F (EditorWindowTest, ControlsAreChildrenOfTheBodyInTheirDrawingOrder)
 {
+    // The tooltip window last: it stays on top of every control.
     const juce::Component* expected[] {
         &probe.samplesField(), &probe.msField(),        &probe.cmField(),         &probe.polarityButton(),
         &probe.alignButton(),  &probe.undoButton(),     &probe.languageButton(),  &probe.trackButton(),
-        &probe.sumButton(),    &probe.originalButton(), &probe.correctedButton(), &probe.bandBox()
+        &probe.sumButton(),    &probe.originalButton(), &probe.correctedButton(), &probe.bandBox(),
+        &probe.tooltip()
     };
     ASSERT_EQ (probe.body().getNumChildComponents(), static_cast<int> (std::size (expected)));
     for (int i = 0; i < probe.body().getNumChildComponents(); ++i)
@@ -374,5 +380,186 @@ TEST_F (EditorWindowTest, ControlTextsInEnglishAndSpanish)
     language.store (0);
     editor->updateTexts();
     expectTexts (probe, spanishTexts);
+}
+
+// Two windows on one processor share the process's language: a switch in one reaches every control
+// text of the other at its next poll, not only the texts that it draws.
+TEST (TwoEditors, ALanguageSwitchInOneReachesTheOtherAtItsNextPoll)
+{
+    const nolu::test::ScopedLanguage english { true };
+    NoluProcessor processor;
+    processor.band.store (1);
+    const auto first = nolu::test::makeEditor (processor);
+    const auto second = nolu::test::makeEditor (processor);
+    NoluEditorProbe one { *first };
+    NoluEditorProbe other { *second };
+
+    one.languageButton().onClick();
+    other.poll();
+    expectTexts (other, spanishTexts);
+    EXPECT_EQ (other.bandBox().getSelectedId(), 2) << "the band survives the new item list";
+    EXPECT_EQ (processor.band.load(), 1);
+
+    other.languageButton().onClick();
+    one.poll();
+    expectTexts (one, englishTexts);
+    expectTexts (other, englishTexts);
+}
+
+//==============================================================================
+// Tooltips.
+
+// How much of `ink` covers an area over `background`, in pixels fully covered: the sum of each pixel's
+// share of the way from the background's brightness to the ink's.
+double
+    coverage (const juce::Image& image, juce::Rectangle<int> area, juce::Colour background, juce::Colour ink)
+{
+    const auto from = background.getPerceivedBrightness();
+    const auto span = ink.getPerceivedBrightness() - from;
+    double sum = 0.0;
+    const auto clipped = area.getIntersection (image.getBounds());
+    for (int y = clipped.getY(); y < clipped.getBottom(); ++y)
+        for (int x = clipped.getX(); x < clipped.getRight(); ++x)
+            sum += juce::jlimit (
+                0.0,
+                1.0,
+                static_cast<double> ((image.getPixelAt (x, y).getPerceivedBrightness() - from) / span));
+    return sum;
+}
+
+// Where ink shows clearly (at least half covered) in an area.
+juce::Rectangle<int> inkBounds (const juce::Image& image, juce::Rectangle<int> area, juce::Colour background)
+{
+    const auto threshold =
+        background.getPerceivedBrightness() +
+        0.5f * (ui::palette::text.getPerceivedBrightness() - background.getPerceivedBrightness());
+    juce::Rectangle<int> bounds;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            if (image.getPixelAt (x, y).getPerceivedBrightness() >= threshold)
+                bounds =
+                    bounds.isEmpty() ? juce::Rectangle<int> (x, y, 1, 1) : bounds.getUnion ({ x, y, 1, 1 });
+    return bounds;
+}
+
+// The ink of a text set on one line in plain 13, `scale` times its size: what a tip holds when nothing
+// of it is shrunk, squeezed or cut.
+double inkOfPlainText (const juce::String& text, float scale)
+{
+    const auto font = ui::plainFont (13.0f);
+    const auto width = static_cast<int> (std::ceil (ui::stringWidth (font, text))) + 8;
+    juce::Image image (juce::Image::RGB,
+                       juce::roundToInt (static_cast<float> (width) * scale),
+                       juce::roundToInt (30.0f * scale),
+                       false);
+    juce::Graphics g (image);
+    g.fillAll (ui::palette::line);
+    g.addTransform (juce::AffineTransform::scale (scale));
+    g.setColour (ui::palette::text);
+    g.setFont (font);
+    g.drawSingleLineText (text, 4, 20);
+    return coverage (image, image.getBounds(), ui::palette::line, ui::palette::text);
+}
+
+TEST (EditorTooltips, HoldTheirWholeTextAtFullSizeAndScaleWithTheWindow)
+{
+    for (const bool english : { true, false })
+        for (const int width : { 560, 1120 })
+        {
+            const nolu::test::ScopedLanguage language { english };
+            NoluProcessor processor;
+            const auto editor = nolu::test::makeEditor (processor, width);
+            NoluEditorProbe probe { *editor };
+            const float scale = static_cast<float> (width) / 560.0f;
+            auto& tooltip = probe.tooltip();
+
+            for (juce::Component* control : std::initializer_list<juce::Component*> { &probe.alignButton(),
+                                                                                      &probe.bandBox(),
+                                                                                      &probe.languageButton(),
+                                                                                      &probe.samplesField() })
+            {
+                const auto text = dynamic_cast<juce::TooltipClient*> (control)->getTooltip();
+                SCOPED_TRACE (text + " at " + juce::String (width));
+                tooltip.displayTip (control->getScreenBounds().getCentre(), text);
+                ASSERT_TRUE (tooltip.isVisible());
+
+                // The box is laid out in the design space and drawn at the window's scale.
+                const auto box = editor->getLocalArea (&tooltip, tooltip.getLocalBounds().toFloat());
+                EXPECT_NEAR (box.getWidth(), static_cast<float> (tooltip.getWidth()) * scale, 0.01f);
+                EXPECT_NEAR (box.getHeight(), static_cast<float> (tooltip.getHeight()) * scale, 0.01f);
+
+                const auto image = nolu::test::render (*editor);
+                const auto pixels = box.toNearestInt();
+                const auto ink = coverage (image, pixels, ui::palette::line, ui::palette::text);
+                const auto expected = inkOfPlainText (text, scale);
+                EXPECT_NEAR (ink / expected, 1.0, 0.12) << "the text is drawn smaller, squeezed or cut";
+
+                // The text stays clear of the box's edges.
+                const auto inkArea = inkBounds (image, pixels, ui::palette::line);
+                const auto inside =
+                    pixels.reduced (juce::roundToInt (6.0f * scale), juce::roundToInt (2.0f * scale));
+                EXPECT_TRUE (inside.contains (inkArea)) << inkArea.toString() << " in " << pixels.toString();
+
+                tooltip.hideTip();
+            }
+        }
+}
+
+//==============================================================================
+// The resize corner sits right of the footer buttons at every size: it takes no click of a control and
+// is drawn in the theme's colours over the footer.
+TEST_F (EditorWindowTest, ResizeCornerTakesNoClickOfAControl)
+{
+    ProcessorState state;
+    state.undoAvailable = true;
+    state.applyTo (processor);
+    probe.poll();
+    editor->setVisible (true); // an invisible window takes no clicks at all
+
+    for (const int width : { 448, 500, 560, 840, 1120 })
+    {
+        SCOPED_TRACE (width);
+        editor->setSize (width, width * 300 / 560);
+        const auto height = editor->getHeight();
+
+        auto* corner =
+            dynamic_cast<juce::ResizableCornerComponent*> (editor->getComponentAt (width - 1, height - 1));
+        ASSERT_NE (corner, nullptr) << "the window can still be resized from its corner";
+
+        for (const auto& [control, bounds] : designBounds())
+        {
+            ASSERT_TRUE (control->isVisible());
+            const auto area =
+                editor->getLocalArea (&probe.body(), bounds.toFloat()).getSmallestIntegerContainer();
+            int taken = 0;
+            for (int y = area.getY(); y < area.getBottom(); ++y)
+                for (int x = area.getX(); x < area.getRight(); ++x)
+                    if (auto* hit = editor->getComponentAt (x, y); hit == corner)
+                        ++taken;
+            EXPECT_EQ (taken, 0) << bounds.toString();
+        }
+
+        // Every pixel of the corner is the footer's panel, the theme's dim colour, or a blend of the two.
+        const auto image = nolu::test::render (*editor);
+        const auto panel = ui::palette::panel;
+        const auto dim = ui::palette::dim;
+        int foreign = 0;
+        const auto cornerArea = corner->getBounds();
+        for (int y = cornerArea.getY(); y < cornerArea.getBottom(); ++y)
+            for (int x = cornerArea.getX(); x < cornerArea.getRight(); ++x)
+            {
+                const auto pixel = image.getPixelAt (x, y);
+                const auto share = (pixel.getGreen() - panel.getGreen()) /
+                                   static_cast<float> (dim.getGreen() - panel.getGreen());
+                const auto channel = [share] (juce::uint8 low, juce::uint8 high)
+                { return static_cast<float> (low) + share * static_cast<float> (high - low); };
+                if (share < -0.03f || share > 1.03f ||
+                    std::abs (pixel.getRed() - channel (panel.getRed(), dim.getRed())) > 3.0f ||
+                    std::abs (pixel.getBlue() - channel (panel.getBlue(), dim.getBlue())) > 3.0f)
+                    ++foreign;
+            }
+        EXPECT_EQ (foreign, 0);
+        EXPECT_GT (coverage (image, cornerArea, panel, dim), 2.0) << "the corner shows";
+    }
 }
 }

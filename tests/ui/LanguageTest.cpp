@@ -29,7 +29,7 @@ protected:
 
     void TearDown() override
     {
-        nolu::detail::userLanguage = &juce::SystemStats::getUserLanguage;
+        nolu::detail::userLanguage = &systemLanguageCode;
         nolu::detail::settingsFolder = juce::File();
         language.exchange (-1);
         root.deleteRecursively();
@@ -180,10 +180,16 @@ TEST_F (LanguageSetting, UnwritableFolderStillSwitchesTheProcess)
     EXPECT_FALSE (isEnglish());
 }
 
-TEST_F (LanguageSetting, PlugInUsesJucesPerUserSettingsFile)
+TEST_F (LanguageSetting, PlugInKeepsItsSettingsInThePerUserApplicationDataFolder)
 {
     nolu::detail::settingsFolder = juce::File();
-    EXPECT_EQ (openSettings()->getFile(), juce::File ("~").getChildFile ("Quorvanteska/Nolu.settings"));
+#if JUCE_LINUX || JUCE_BSD
+    // Not a visible folder in the home folder, which is where JUCE's own default would put it.
+    EXPECT_EQ (openSettings()->getFile(), juce::File ("~/.config/Quorvanteska/Nolu.settings"));
+#elif JUCE_MAC
+    EXPECT_EQ (openSettings()->getFile(),
+               juce::File ("~/Library/Application Support/Quorvanteska/Nolu.settings"));
+#endif
 
     nolu::detail::settingsFolder = root.getChildFile ("Quorvanteska");
     EXPECT_EQ (openSettings()->getFile(), settingsFile());

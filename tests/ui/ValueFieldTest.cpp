@@ -3,6 +3,7 @@
 #include "editor/Language.h"
 #include "processor/NoluProcessor.h"
 #include "ui/Palette.h"
+#include "ui/ZuduvoriLookAndFeel.h"
 
 #include <gtest/gtest.h>
 
@@ -366,6 +367,49 @@ TEST_F (DelayFields, RefreshLeavesTheUserTyping)
     EXPECT_EQ (ms().getCurrentTextEditor()->getText(), "3");
     ms().hideEditor (false);
     EXPECT_FLOAT_EQ (static_cast<float> (delayMs()), 3.0f);
+}
+
+// Typing happens in the same field: the typed text keeps the value's font and place, on the field's
+// rounded surface, without a square box of the text editor's own.
+TEST_F (DelayFields, TypingLooksLikeTheSameField)
+{
+    constexpr float zoom = 4.0f;
+    const auto bright = [] (juce::Colour c)
+    { return c.getAlpha() == 255 && c.getPerceivedBrightness() > 0.6f && c.getSaturation() < 0.2f; };
+
+    ui::ZuduvoriLookAndFeel theme; // as in the editor, whose theme gives text editors a surface colour
+    ms().setLookAndFeel (&theme);
+    setDelay (1.0f);
+    ms().refresh();
+    const auto shown = ms().createComponentSnapshot (ms().getLocalBounds(), true, zoom);
+
+    ms().showEditor();
+    ASSERT_NE (ms().getCurrentTextEditor(), nullptr);
+    EXPECT_EQ (ms().getCurrentTextEditor()->getText(), "+1.000");
+    const auto typing = ms().createComponentSnapshot (ms().getLocalBounds(), true, zoom);
+    // Nor a square frame once it has the keyboard focus (which a field off screen never gets here).
+    EXPECT_TRUE (
+        ms().getCurrentTextEditor()->findColour (juce::TextEditor::focusedOutlineColourId).isTransparent());
+    ms().hideEditor (true);
+    ms().setLookAndFeel (nullptr);
+
+    const auto value = nolu::test::boundsOf (shown, bright);
+    const auto typed = nolu::test::boundsOf (typing, bright);
+    ASSERT_FALSE (typed.isEmpty());
+    EXPECT_NEAR (typed.getRight(), value.getRight(), zoom) << "right-aligned where the value is";
+    EXPECT_NEAR (typed.getX(), value.getX(), zoom) << "in the same font";
+    EXPECT_NEAR (typed.getCentreY(), value.getCentreY(), zoom) << "centred like the value";
+    EXPECT_NEAR (typed.getHeight(), value.getHeight(), zoom) << "in the same font";
+
+    // The corners stay rounded: the surface is the field's own.
+    for (const auto& corner : { juce::Point<int> (0, 0), juce::Point<int> (179, 31) })
+        EXPECT_EQ (typing
+                       .getPixelAt (juce::roundToInt (static_cast<float> (corner.x) * zoom),
+                                    juce::roundToInt (static_cast<float> (corner.y) * zoom))
+                       .getAlpha(),
+                   0);
+    EXPECT_EQ (typing.getPixelAt (juce::roundToInt (2.0f * zoom), juce::roundToInt (16.0f * zoom)),
+               ui::palette::line);
 }
 
 // Paint of an editor-sized field: background (1, 1, 178, 30), unit area (112, 0, 58, 32), value area
