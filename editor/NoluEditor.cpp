@@ -471,7 +471,7 @@ void NoluEditor::Body::paint (juce::Graphics& g)
                 left,
                 1);
 
-    if (! ready)
+    if (! referenceReady)
         drawFitted (g,
                     choose ("Connect a reference to the sidechain and press play",
                             "Conecta una referencia al sidechain y dale al play"),
