@@ -15,12 +15,11 @@
 #include <ostream>
 #include <string>
 
-// What the built NOLU.vst3 allocates per audio block, seen from the host: the plug-in's
-// side of the VST3 boundary (JUCE's wrapper and NOLU's own code), not the host's. This program
-// replaces the global operator new and wraps pthread_mutex_lock; the plug-in's library binds those
-// symbols at load time to the first definition in the process, this program's, so its allocations
-// are seen here too. An allocation belongs to the plug-in's side when the plug-in's code is on the
-// stack at that moment.
+// What the built NOLU.vst3 allocates per audio block, seen from the host: the plug-in's side of the
+// VST3 boundary (JUCE's wrapper and NOLU's own code), not the host's. This program replaces the
+// global operator new; the plug-in's library binds it at load time to the first definition in the
+// process, this program's, so the plug-in's allocations are counted here too. An allocation belongs
+// to the plug-in's side when the plug-in's code is on the stack at that moment.
 namespace
 {
 // The address ranges of the plug-in's loaded library, found once it is loaded.
@@ -150,6 +149,12 @@ protected:
         ASSERT_NE (plugin, nullptr) << error;
         ASSERT_TRUE (PluginCode::locate ("NOLU.so"));
         PluginCode::warmUp();
+
+        // The count sees the plug-in's own allocations: it makes a parameter's text on its side and
+        // hands the host a copy in the host's buffer.
+        const nolu::test::AllocationScope probe { PluginCode::onTheStack };
+        const auto text = plugin->getParameters()[0]->getText (0.25f, 64);
+        ASSERT_GT (probe.allocations(), 0u) << "the plug-in's allocations are not seen";
     }
 
     std::unique_ptr<juce::AudioPluginInstance> plugin;
