@@ -55,21 +55,8 @@ function(nolu_add_plugin_code target)
         message(FATAL_ERROR "NOLU's AAX category must be none (0), JUCE made it '${category}'")
     endif()
 
-    # Our own sources, one block per folder.
-    set(sources
-        # processor/
-        processor/NoluProcessor.cpp
-        # ui/
-        ui/Palette.cpp
-        ui/ZuduvoriLookAndFeel.cpp
-        # editor/
-        editor/Language.cpp
-        editor/ValueField.cpp
-        editor/NoluEditor.cpp
-    )
-    list(TRANSFORM sources PREPEND ${CMAKE_SOURCE_DIR}/)
-    target_sources(${target} PRIVATE ${sources})
-    nolu_strict_warnings_on_sources(${sources})
+    target_sources(${target} PRIVATE ${NOLU_PLUGIN_SOURCES})
+    nolu_strict_warnings_on_sources(${NOLU_PLUGIN_SOURCES})
 
     target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR})
     target_link_libraries(${target} PUBLIC NoluBinaryData)
@@ -99,6 +86,20 @@ function(nolu_add_plugin_code target)
         target_include_directories(${target} SYSTEM PUBLIC ${JUCE_MODULES_DIR})
     endif()
 endfunction()
+
+# Our own sources, one block per folder.
+set(NOLU_PLUGIN_SOURCES
+    # processor/
+    processor/NoluProcessor.cpp
+    # ui/
+    ui/Palette.cpp
+    ui/ZuduvoriLookAndFeel.cpp
+    # editor/
+    editor/Language.cpp
+    editor/ValueField.cpp
+    editor/NoluEditor.cpp
+)
+list(TRANSFORM NOLU_PLUGIN_SOURCES PREPEND ${CMAKE_SOURCE_DIR}/)
 
 nolu_add_plugin_code(Nolu)
 
