@@ -3,6 +3,7 @@
 
 nolu_packages=(
     cmake ninja-build g++ pkg-config clang-format
+    clang libclang-rt-14-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     juce-modules-source juce-tools
     libasound2-dev libfreetype-dev libfontconfig1-dev libgl-dev

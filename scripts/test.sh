@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds and runs every test: a normal build, then the same tests built with AddressSanitizer and
-# UndefinedBehaviorSanitizer. Also checks the formatting of our own sources.
+# Builds and runs every test: a normal build with g++, then the same tests built with clang,
+# AddressSanitizer and UndefinedBehaviorSanitizer, so that both compilers see all of our code with
+# warnings as errors. Also checks the formatting of our own sources.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/deps.sh
@@ -24,6 +25,7 @@ run_suite() {
 echo "== Tests"
 run_suite build/test -DCMAKE_BUILD_TYPE=Release
 
-echo "== Tests with AddressSanitizer and UndefinedBehaviorSanitizer"
+echo "== Tests built with clang, AddressSanitizer and UndefinedBehaviorSanitizer"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    run_suite build/sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNOLU_SANITIZE=ON -DNOLU_BUILD_BENCHMARKS=OFF
+    run_suite build/sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNOLU_SANITIZE=ON \
+    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++

@@ -2,13 +2,10 @@
 
 #include <juce_events/juce_events.h>
 
+// The test binaries build JUCE with JUCE_MODAL_LOOPS_PERMITTED=1 (the plug-in does not): it is what
+// makes JUCE's public call for running the message loop for a while available.
 #if ! JUCE_MODAL_LOOPS_PERMITTED
-namespace juce
-{
-// Without modal loops JUCE 7 offers no public call that runs the message loop for a while; this is
-// the one its own dispatch loop uses.
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-}
+#error "Build this test with JUCE_MODAL_LOOPS_PERMITTED=1"
 #endif
 
 namespace nolu::test
@@ -17,16 +14,6 @@ namespace nolu::test
 // the given time.
 inline void pumpMessages (int milliseconds)
 {
-#if JUCE_MODAL_LOOPS_PERMITTED
     juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
-#else
-    const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (milliseconds);
-
-    do
-    {
-        if (! juce::dispatchNextMessageOnSystemQueue (true))
-            juce::Thread::sleep (1);
-    } while (juce::Time::getMillisecondCounter() < end);
-#endif
 }
 }

@@ -10,12 +10,28 @@
 namespace
 {
 thread_local bool counting = false;
+thread_local nolu::test::AllocationScope::Filter filter = nullptr;
 thread_local std::size_t allocationCount = 0;
 thread_local std::size_t lockCount = 0;
 
+// Whether the calling thread counts the allocation or lock it is making now.
+bool countsNow() noexcept
+{
+    if (! counting)
+        return false;
+
+    if (filter == nullptr)
+        return true;
+
+    counting = false;
+    const bool counts = filter();
+    counting = true;
+    return counts;
+}
+
 void* allocate (std::size_t size)
 {
-    if (counting)
+    if (countsNow())
         ++allocationCount;
 
     if (size == 0)
@@ -29,7 +45,7 @@ void* allocate (std::size_t size)
 
 void* allocateAligned (std::size_t size, std::align_val_t alignment)
 {
-    if (counting)
+    if (countsNow())
         ++allocationCount;
 
     const auto align = static_cast<std::size_t> (alignment);
@@ -64,14 +80,25 @@ std::atomic<MutexFunction> nextTryLock { nullptr };
 namespace nolu::test
 {
 AllocationScope::AllocationScope() noexcept
+    : AllocationScope (nullptr)
+{
+}
+
+AllocationScope::AllocationScope (Filter countsWhen) noexcept
     : allocationsAtStart (allocationCount)
     , locksAtStart (lockCount)
     , wasCounting (counting)
+    , previousFilter (filter)
 {
+    filter = countsWhen;
     counting = true;
 }
 
-AllocationScope::~AllocationScope() { counting = wasCounting; }
+AllocationScope::~AllocationScope()
+{
+    counting = wasCounting;
+    filter = previousFilter;
+}
 
 std::size_t AllocationScope::allocations() const noexcept { return allocationCount - allocationsAtStart; }
 
@@ -118,7 +145,7 @@ void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept { std::
 // Locks taken through pthreads (std::mutex, juce::CriticalSection) are counted the same way.
 extern "C" int pthread_mutex_lock (pthread_mutex_t* mutex)
 {
-    if (counting)
+    if (countsNow())
         ++lockCount;
 
     return nextFunction (nextLock, "pthread_mutex_lock") (mutex);
@@ -126,7 +153,7 @@ extern "C" int pthread_mutex_lock (pthread_mutex_t* mutex)
 
 extern "C" int pthread_mutex_trylock (pthread_mutex_t* mutex)
 {
-    if (counting)
+    if (countsNow())
         ++lockCount;
 
     return nextFunction (nextTryLock, "pthread_mutex_trylock") (mutex);

@@ -11,7 +11,12 @@ namespace nolu::test
 class AllocationScope
 {
 public:
+    // Decides whether an allocation or lock the scope sees counts; called on the counted thread at
+    // the moment of the call, with counting paused, so that it may itself allocate or lock.
+    using Filter = bool (*)() noexcept;
+
     AllocationScope() noexcept;
+    explicit AllocationScope (Filter countsWhen) noexcept;
     ~AllocationScope();
 
     AllocationScope (const AllocationScope&) = delete;
@@ -24,5 +29,6 @@ private:
     std::size_t allocationsAtStart = 0;
     std::size_t locksAtStart = 0;
     bool wasCounting = false;
+    Filter previousFilter = nullptr;
 };
 }
