@@ -92,6 +92,7 @@ set(NOLU_PLUGIN_SOURCES
     # processor/
     processor/NoluProcessor.cpp
     processor/StateBlob.cpp
+    processor/StoredText.cpp
     # ui/
     ui/Palette.cpp
     ui/ZuduvoriLookAndFeel.cpp

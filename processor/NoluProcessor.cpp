@@ -2,10 +2,12 @@
 
 #include "editor/NoluEditor.h"
 #include "processor/StateBlob.h"
+#include "processor/StoredText.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <string_view>
 
 namespace
 {
@@ -61,6 +63,50 @@ constexpr double usefulSecondsWanted = 2.0;
 constexpr double longestCaptureSeconds = 15.0;
 constexpr int analysisPassMs = 5;
 constexpr int threadStopTimeoutMs = 2000;
+
+// A stored property's text as our readers take it; the string must outlive the view.
+std::string_view textOf (const juce::String& text) noexcept
+{
+    return { text.toRawUTF8(), text.getNumBytesAsUTF8() };
+}
+
+// A stored parameter value as a number in the parameter's range. NaN has no place in a range, and
+// would pass the framework's limits on to the host: it reads as the default.
+double storedParameterValue (const juce::RangedAudioParameter& parameter, const juce::var& stored)
+{
+    const auto text = stored.toString();
+    const auto value = readStoredNumber (textOf (text));
+
+    if (std::isnan (value))
+        return static_cast<double> (parameter.convertFrom0to1 (parameter.getDefaultValue()));
+
+    const auto& range = parameter.getNormalisableRange();
+    return std::clamp (value, static_cast<double> (range.start), static_cast<double> (range.end));
+}
+
+// The saved form of a state holding only NOLU's own values: the root with band and listen, and one
+// PARAM element per parameter with its id and value, as the framework binds them (the first child
+// with the parameter's id).
+juce::ValueTree ownValuesOnly (const juce::ValueTree& state,
+                               const juce::AudioProcessorValueTreeState& parameters)
+{
+    juce::ValueTree own (state.getType());
+    own.setProperty ("band", state.getProperty ("band"), nullptr);
+    own.setProperty ("listen", state.getProperty ("listen"), nullptr);
+
+    for (const auto& child : state)
+    {
+        const auto id = child.getProperty ("id");
+
+        if (parameters.getParameter (id.toString()) != nullptr &&
+            ! own.getChildWithProperty ("id", id).isValid())
+            own.appendChild (
+                juce::ValueTree ("PARAM", { { "id", id }, { "value", child.getProperty ("value") } }),
+                nullptr);
+    }
+
+    return own;
+}
 }
 
 NoluProcessor::NoluProcessor()
@@ -150,6 +196,14 @@ void NoluProcessor::getStateInformation (juce::MemoryBlock& destData)
 
     if (const auto xml = state.createXml())
         copyXmlToBinary (*xml, destData);
+
+    // The writer escapes characters that a restored document held plainly (a quote, a tab, anything
+    // beyond ASCII), so adopted extras can grow past what a load accepts. Then only NOLU's own values
+    // are saved: the next load must never drop the user's settings together with the extras.
+    if (destData.getSize() > maxStoredXmlBytes + 9 ||
+        ! isReadableStateBlob (destData.getData(), static_cast<int> (destData.getSize())))
+        if (const auto xml = ownValuesOnly (state, parameters).createXml())
+            copyXmlToBinary (*xml, destData);
 }
 
 void NoluProcessor::setStateInformation (const void* data, int sizeInBytes)
@@ -166,21 +220,23 @@ void NoluProcessor::setStateInformation (const void* data, int sizeInBytes)
 
     auto tree = juce::ValueTree::fromXml (*xml);
 
-    // A NaN passes the parameters' range limits and would reach the host: it reads as the default.
-    for (int i = 0; i < tree.getNumChildren(); ++i)
+    // Every stored number that NOLU uses is read by our own readers, never by the framework's, which
+    // overflow on long digit runs. A parameter's value becomes a number in its range, so the framework's
+    // restore finds no text left to read.
+    for (auto child : tree)
     {
-        auto child = tree.getChild (i);
         const auto* parameter = parameters.getParameter (child.getProperty ("id").toString());
 
-        if (parameter != nullptr && std::isnan (static_cast<float> (child.getProperty ("value"))))
-            child.setProperty (
-                "value",
-                static_cast<double> (parameter->convertFrom0to1 (parameter->getDefaultValue())),
-                nullptr);
+        if (parameter != nullptr && child.hasProperty ("value"))
+            child.setProperty ("value",
+                               storedParameterValue (*parameter, child.getProperty ("value")),
+                               nullptr);
     }
 
-    band = std::clamp (static_cast<int> (tree.getProperty ("band")), 0, 2);
-    listen = static_cast<bool> (tree.getProperty ("listen"));
+    const auto storedBand = tree.getProperty ("band").toString();
+    const auto storedListen = tree.getProperty ("listen").toString();
+    band = std::clamp (readStoredInteger (textOf (storedBand)), 0, 2);
+    listen = readStoredSwitch (textOf (storedListen));
     parameters.replaceState (tree);
 }
 

@@ -149,6 +149,18 @@ const IgnoredBlob ignoredBlobs[] = {
     { "UndeclaredEntity", blob (declaration + R"(<NOLU band="2" listen="0" extra="&x;"/>)") },
     { "OverlongUtf8", blob (declaration + "<NOLU band=\"2\" listen=\"0\" extra=\"\xc0\xaf\"/>") },
     { "OversizedText", blob (oversized()) },
+    // The framework's value tree reads a name starting "base64:" as binary data and allocates the size
+    // written before the dot: SIZE_MAX ended the host, a large size made the next save unloadable, and
+    // beside "value" it gave one parameter two values.
+    { "BinaryAttributeOfImpossibleSize", blob (R"(<NOLU base64:x="-1."/>)") },
+    { "BinaryAttributeOfHugeSize",
+      blob (declaration + R"(<NOLU band="2" listen="0" base64:x="300000000.AAAA">)"
+                          R"(<PARAM id="delay" value="-4.0"/></NOLU>)") },
+    { "BinaryValueBesideValue",
+      blob (declaration +
+            R"(<NOLU band="2" listen="0"><PARAM id="delay" value="-4.0" base64:value="4.AAAgQA=="/>)"
+            R"(</NOLU>)") },
+    { "BinaryBand", blob (declaration + R"(<NOLU base64:band="4.AgAAAA==" listen="0"/>)") },
 };
 }
 
@@ -199,6 +211,14 @@ const OddRoot oddRoots[] = {
     { "ListenTrueInCapitals", R"(band="1" listen="TRUE")", 1, true },
     { "ListenNo", R"(band="1" listen="no")", 1, false },
     { "ListenMissing", R"(band="2")", 2, false },
+    { "ListenYesWithSpaces", R"(band="1" listen=" Yes ")", 1, true },
+    // Numbers the framework's integer reader overflows on: they read as the int's limit instead.
+    { "BandLongDigitRun", R"(band="99999999999999999999999999999999" listen="0")", 2, false },
+    { "BandLongNegativeDigitRun", R"(band="-99999999999999999999999999999" listen="0")", 0, false },
+    { "BandSmallestInt", R"(band="-2147483648" listen="0")", 0, false },
+    { "BandOnePastLargestUnsigned", R"(band="4294967296" listen="0")", 2, false },
+    { "ListenOnePastLargestUnsigned", R"(band="1" listen="4294967296")", 1, true },
+    { "ListenSmallestInt", R"(band="1" listen="-2147483648")", 1, true },
 };
 }
 
@@ -303,6 +323,20 @@ const ParameterText parameterTexts[] = {
     { "DelayInfinity", "delay", "inf", 10.0f },
     { "DelayNegativeInfinity", "delay", "-inf", -10.0f },
     { "DelayBeyondFloat", "delay", "1e39", 10.0f },
+    // Texts the framework's number reader overflows a signed int on.
+    { "DelayEndlessExponent", "delay", "1e9999999999", 10.0f },
+    { "DelayNegativeEndlessExponent", "delay", "-1e9999999999", -10.0f },
+    { "DelayEndlesslySmall", "delay", "5e-9999999999", 0.0f },
+    { "PolarityEndlessExponent", "polarity", "1e99999999999999999999", 1.0f },
+    { "DelayLongDigitRun", "delay", "99999999999999999999999999999999999999999999999999", 10.0f },
+    // Well-formed numbers in every shape the framework reads read as before.
+    { "DelayExponent", "delay", "25e-1", 2.5f },
+    { "DelayExponentInCapitals", "delay", "0.0000025E+6", 2.5f },
+    { "DelayLeadingSpaceAndPlus", "delay", " +2.5", 2.5f },
+    { "DelayWithAUnit", "delay", "-2.5ms", -2.5f },
+    { "DelayBarePoint", "delay", ".25", 0.25f },
+    { "DelayNotANumber", "delay", "x", 0.0f },
+    { "OriginalOne", "original", "1", 1.0f },
 };
 }
 
@@ -374,3 +408,202 @@ TEST (SavedState, RestoredDocumentIsKeptAsItCame)
     EXPECT_NE (bytes.find (R"(<NOTE text="kept"/>)"), std::string::npos) << bytes;
     EXPECT_EQ (parameterValue (processor, "delay"), 1.0f);
 }
+
+//==============================================================================
+struct GrowingExtra
+{
+    const char* name;
+    std::string asLoaded; // one character of an adopted attribute value, as a blob may hold it
+    const char* asSaved;  // the same character as the framework's writer escapes it
+
+    friend void PrintTo (const GrowingExtra& c, std::ostream* os) { *os << c.name; }
+};
+
+class StatesAtTheLoadLimit : public testing::TestWithParam<GrowingExtra>
+{
+protected:
+    // A restorable document of exactly the given text size: every value away from its default and an
+    // adopted attribute padded with the character.
+    static std::string document (size_t textSize)
+    {
+        const std::string head = declaration + R"(<NOLU extra=')";
+        const std::string tail = R"(' band="2" listen="1"><PARAM id="delay" value="-7.25"/>)"
+                                 R"(<PARAM id="original" value="1"/><PARAM id="polarity" value="1"/></NOLU>)";
+        const auto& character = GetParam().asLoaded;
+        const auto room = textSize - head.size() - tail.size();
+        std::string padding;
+
+        while (padding.size() + character.size() <= room)
+            padding += character;
+
+        return head + padding + std::string (room - padding.size(), 'x') + tail;
+    }
+
+    static void expectSavedValues (NoluProcessor& processor)
+    {
+        EXPECT_EQ (parameterValue (processor, "delay"), -7.25f);
+        EXPECT_EQ (parameterValue (processor, "original"), 1.0f);
+        EXPECT_EQ (parameterValue (processor, "polarity"), 1.0f);
+        EXPECT_EQ (processor.band.load(), 2);
+        EXPECT_TRUE (processor.listen.load());
+    }
+};
+
+// The writer escapes characters a blob may hold plainly, so a save can outgrow what a load accepts.
+// Whatever a load accepted, its save loads again with the same values: the extras give way when the
+// save would be too large, never the user's settings.
+TEST_P (StatesAtTheLoadLimit, SaveToABlobTheNextLoadRestores)
+{
+    constexpr size_t limit = 64 * 1024;
+
+    NoluProcessor tooLarge;
+    load (tooLarge, blob (document (limit + 1)));
+    EXPECT_EQ (parameterValue (tooLarge, "delay"), 0.0f) << "one byte over the limit is not restored";
+
+    for (const auto textSize : { limit, limit / 2, limit / 8 })
+    {
+        SCOPED_TRACE (textSize);
+        NoluProcessor first;
+        load (first, blob (document (textSize)));
+        expectSavedValues (first);
+
+        const auto saved = save (first);
+        NoluProcessor second;
+        load (second, saved);
+        expectSavedValues (second);
+        EXPECT_EQ (save (second), saved);
+
+        // Extras that still fit after escaping are kept.
+        const bool grows = std::string (GetParam().asSaved) != GetParam().asLoaded;
+        if (! grows || textSize == limit / 8)
+        {
+            EXPECT_NE (saved.find (GetParam().asSaved), std::string::npos);
+        }
+    }
+}
+
+namespace
+{
+const GrowingExtra growingExtras[] = {
+    { "Nothing", "x", "x" },
+    { "Quote", "\"", "&quot;" },
+    { "GreaterThan", ">", "&gt;" },
+    { "Tab", "\t", "&#9;" },
+    { "TwoByteCharacter", "\xc3\xa9", "&#233;" },
+    { "FourByteCharacter", "\xf0\x9f\x98\x80", "&#128512;" },
+    { "CharacterReference", "&#x1F600;", "&#128512;" },
+};
+}
+
+INSTANTIATE_TEST_SUITE_P (Escaping,
+                          StatesAtTheLoadLimit,
+                          testing::ValuesIn (growingExtras),
+                          [] (const auto& testCase) { return std::string (testCase.param.name); });
+
+//==============================================================================
+struct KnownDocument
+{
+    const char* name;
+    std::string xml;
+    float delay;
+    bool polarity;
+    bool original;
+    int band;
+    bool listen;
+
+    friend void PrintTo (const KnownDocument& c, std::ostream* os) { *os << c.name; }
+};
+
+class KnownDocuments : public testing::TestWithParam<KnownDocument>
+{
+};
+
+// What earlier builds of NOLU saved, and state documents as JUCE's XML writer formats them when a host
+// or a tool rewrites them, restore unchanged.
+TEST_P (KnownDocuments, RestoreTheirValues)
+{
+    const auto& c = GetParam();
+    NoluProcessor processor;
+    load (processor, blob (c.xml));
+
+    // As the parameter holds the value: its range maps it to 0 ... 1 and back.
+    NoluProcessor reference;
+    setParameter (reference, "delay", c.delay);
+
+    EXPECT_EQ (parameterValue (processor, "delay"), parameterValue (reference, "delay"));
+    EXPECT_EQ (parameterValue (processor, "polarity"), c.polarity ? 1.0f : 0.0f);
+    EXPECT_EQ (parameterValue (processor, "original"), c.original ? 1.0f : 0.0f);
+    EXPECT_EQ (processor.band.load(), c.band);
+    EXPECT_EQ (processor.listen.load(), c.listen);
+}
+
+namespace
+{
+// A state document in JUCE's default, indented and wrapped, text format.
+std::string formattedByJuce (juce::XmlElement::TextFormat format)
+{
+    juce::XmlElement root ("NOLU");
+    root.setAttribute ("band", 1);
+    root.setAttribute ("listen", 1);
+    root.setAttribute ("note",
+                       juce::String::fromUTF8 ("a long adopted text: \"quoted\" & <marked> \xc3\xa9"));
+
+    for (const auto& [id, value] :
+         { std::pair { "delay", "-3.5" }, { "original", "0.0" }, { "polarity", "1.0" } })
+    {
+        auto* param = root.createNewChildElement ("PARAM");
+        param->setAttribute ("id", id);
+        param->setAttribute ("value", value);
+    }
+
+    return root.toString (format).toStdString();
+}
+
+const KnownDocument knownDocuments[] = {
+    { "NewInstance",
+      declaration + R"(<NOLU band="0" listen="0"><PARAM id="delay" value="0.0"/>)"
+                    R"(<PARAM id="original" value="0.0"/><PARAM id="polarity" value="0.0"/></NOLU>)",
+      0.0f,
+      false,
+      false,
+      0,
+      false },
+    { "Aligned",
+      declaration + R"(<NOLU band="2" listen="1"><PARAM id="delay" value="-0.4166666567325592"/>)"
+                    R"(<PARAM id="original" value="0.0"/><PARAM id="polarity" value="1.0"/></NOLU>)",
+      -0.4166666567325592f,
+      true,
+      false,
+      2,
+      true },
+    // Saved after a partial restore by the build that lost a value.
+    { "ParameterWithoutValue",
+      declaration + R"(<NOLU band="1" listen="0"><PARAM id="delay" value="2.5"/><PARAM id="original"/>)"
+                    R"(<PARAM id="polarity" value="1.0"/></NOLU>)",
+      2.5f,
+      true,
+      false,
+      1,
+      false },
+    { "JuceDefaultFormat", formattedByJuce ({}), -3.5f, true, false, 1, true },
+    { "JuceWithoutHeader",
+      formattedByJuce (juce::XmlElement::TextFormat().withoutHeader()),
+      -3.5f,
+      true,
+      false,
+      1,
+      true },
+    { "JuceSingleLine",
+      formattedByJuce (juce::XmlElement::TextFormat().singleLine()),
+      -3.5f,
+      true,
+      false,
+      1,
+      true },
+};
+}
+
+INSTANTIATE_TEST_SUITE_P (Restore,
+                          KnownDocuments,
+                          testing::ValuesIn (knownDocuments),
+                          [] (const auto& testCase) { return std::string (testCase.param.name); });
