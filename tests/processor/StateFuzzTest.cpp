@@ -5,8 +5,10 @@
 
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 using nolu::test::blob;
@@ -35,7 +37,10 @@ std::string realSave()
 }
 
 // Deterministic mutations of a blob: bytes flipped or overwritten, the data cut, a stretch duplicated
-// elsewhere, and the length field lied about; a few of them at a time.
+// elsewhere, and the length field lied about; and the framework's own special forms written into the
+// document: attributes in its binary form, numbers with long digit runs and exponents, and characters
+// that its writer escapes, at times enough of them to take the save past what a load accepts. A few
+// mutations at a time.
 class Mutator
 {
 public:
@@ -47,8 +52,17 @@ public:
         {
             const auto at = next (static_cast<std::uint32_t> (bytes.size()));
 
-            switch (next (6))
+            switch (next (9))
             {
+                case 6:
+                    insertBinaryAttribute (bytes);
+                    break;
+                case 7:
+                    replaceANumber (bytes);
+                    break;
+                case 8:
+                    insertEscapedCharacters (bytes);
+                    break;
                 case 0:
                     bytes[at] = static_cast<char> (bytes[at] ^ (1 << next (8)));
                     break;
@@ -84,6 +98,108 @@ private:
     std::mt19937 random { 20260914u };
 
     std::uint32_t next (std::uint32_t bound) { return static_cast<std::uint32_t> (random() % bound); }
+
+    template <typename Choices>
+    const auto& oneOf (const Choices& choices)
+    {
+        return choices[next (static_cast<std::uint32_t> (std::size (choices)))];
+    }
+
+    // Just past a randomly chosen occurrence of marker; npos when there is none.
+    size_t somewherePast (const std::string& bytes, std::string_view marker)
+    {
+        std::vector<size_t> places;
+
+        for (auto at = bytes.find (marker); at != std::string::npos; at = bytes.find (marker, at + 1))
+            places.push_back (at + marker.size());
+
+        return places.empty() ? std::string::npos : oneOf (places);
+    }
+
+    // The blob's length field made to cover the whole document again, so that the load reads all of it.
+    static void coverTheDocument (std::string& bytes)
+    {
+        if (bytes.size() < 9)
+            return;
+
+        const auto length = static_cast<std::uint32_t> (bytes.size() - 9);
+
+        for (size_t i = 0; i < 4; ++i)
+            bytes[4 + i] = static_cast<char> ((length >> (8 * i)) & 0xffu);
+    }
+
+    void insertBinaryAttribute (std::string& bytes)
+    {
+        const char* tags[] = { "<NOLU", "<PARAM", "<NOTE", "<INNER" };
+        const char* names[] = { "x", "value", "id", "band", "listen" };
+        const char* values[] = { "-1.", "3000000.AAAA", "4.AAAgQA==", "3.QUJD", "." };
+
+        if (const auto at = somewherePast (bytes, oneOf (tags)); at != std::string::npos)
+            bytes.insert (at, std::string (" base64:") + oneOf (names) + "=\"" + oneOf (values) + "\"");
+
+        coverTheDocument (bytes);
+    }
+
+    std::string digits (std::uint32_t count)
+    {
+        std::string run;
+
+        for (std::uint32_t i = 0; i < count; ++i)
+            run += static_cast<char> ('0' + next (10));
+
+        return run;
+    }
+
+    void replaceANumber (std::string& bytes)
+    {
+        const char* attributes[] = { "value=\"", "band=\"", "listen=\"" };
+        const auto start = somewherePast (bytes, oneOf (attributes));
+
+        if (start == std::string::npos)
+            return;
+
+        const char* signs[] = { "", "-", "+" };
+        std::string number = oneOf (signs) + digits (1 + next (next (2) == 0 ? 8 : 400));
+
+        if (next (2) == 0)
+        {
+            number += '.';
+            number += digits (next (400));
+        }
+
+        if (next (2) == 0)
+            number += std::string (next (2) == 0 ? "e" : "E") + oneOf (signs) + digits (1 + next (30));
+
+        const char* edges[] = { "-2147483648", "2147483648", "4294967296", "1e9999999999", "-1e-9999999999" };
+
+        if (next (8) == 0)
+            number = oneOf (edges);
+
+        const auto end = bytes.find ('"', start);
+        bytes.replace (start, end == std::string::npos ? 0 : end - start, number);
+        coverTheDocument (bytes);
+    }
+
+    void insertEscapedCharacters (std::string& bytes)
+    {
+        const char* characters[] = { ">", "\t", "'", "\xc3\xa9", "\xf0\x9f\x98\x80", "&#x1F600;", "&lt;" };
+        const std::string character = oneOf (characters);
+        const auto at = somewherePast (bytes, "=\"");
+
+        if (at == std::string::npos)
+            return;
+
+        // Now and then enough to bring the document close to what a load accepts, so that the escaped
+        // save would be larger.
+        const auto count = next (6) == 0 ? (8000 + next (56000)) / character.size() : 1 + next (8);
+        std::string run;
+
+        for (size_t i = 0; i < count; ++i)
+            run += character;
+
+        bytes.insert (at, run);
+        coverTheDocument (bytes);
+    }
 
     void writeLengthField (std::string& bytes)
     {

@@ -171,6 +171,15 @@ TEST (SystemLanguage, ComesFromTheUsersLocaleWithoutTouchingTheProcessLocale)
         { { "LC_ALL=", "LC_MESSAGES=fr_FR.UTF-8", "LANG=es_ES.UTF-8" }, "fr", true },
         // Regional formats in Spanish do not make the interface Spanish.
         { { "LC_ADDRESS=es_ES.UTF-8", "LC_NUMERIC=es_ES.UTF-8", "LANG=en_US.UTF-8" }, "en", true },
+        // The environment may hold any bytes: a code comes only from ASCII letters.
+        { { "LC_ALL=\xf0" }, "", true },
+        { { "LANG=\x80" }, "", true },
+        { { "LANG=es\xff_ES.UTF-8" }, "", true },
+        { { "LANG=\xc3\xa9s_ES" }, "", true },
+        { { "LANG=es_ES.UTF-8\xf0" }, "es", false },
+        { { "LANG=ES_es" }, "es", false },
+        { { "LC_MESSAGES=\xf0\x9f\x98\x80", "LANG=es_ES.UTF-8" }, "", true },
+        { { "LANG=" + std::string (5000, 'e') }, "", true },
     };
 
     for (const auto& c : cases)
