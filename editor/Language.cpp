@@ -88,8 +88,7 @@ bool isReadableSettingsFile (const juce::File& file)
         {
             const auto stored = value->getStringAttribute ("val");
 
-            if (stored.containsChar ('<') &&
-                ! isReadableXmlText ({ stored.toRawUTF8(), stored.getNumBytesAsUTF8() }))
+            if (stored.containsChar ('<') && ! isReadableXmlText (stored.toStdString()))
                 return false;
         }
     }
@@ -191,10 +190,9 @@ bool isEnglish()
     {
         const auto settings = openSettings();
         const auto fallback = nolu::detail::userLanguage().startsWithIgnoreCase ("es") ? 0 : 1;
-        const auto stored = settings->getValue (langKey);
         // Read as the framework would, but without its int overflow on a long digit run.
         chosen = settings->containsKey (langKey)
-                     ? readStoredInteger ({ stored.toRawUTF8(), stored.getNumBytesAsUTF8() })
+                     ? readStoredInteger (settings->getValue (langKey).toStdString())
                      : fallback;
     }
 

@@ -115,12 +115,18 @@ void ValueField::mouseDrag (const juce::MouseEvent& event)
 
 void ValueField::mouseUp (const juce::MouseEvent&) { endDragGesture(); }
 
-juce::Rectangle<int> ValueField::valueArea() const noexcept
+juce::Rectangle<int> ValueField::unitArea() const noexcept
 {
     const auto innerWidth = std::max (0, getWidth() - 20);
     const auto unitWidth = std::min (innerWidth, 58);
-    const auto gap = std::min (innerWidth - unitWidth, 8);
-    return { 10, 0, innerWidth - unitWidth - gap, std::max (0, getHeight()) };
+    return { 10 + innerWidth - unitWidth, 0, unitWidth, std::max (0, getHeight()) };
+}
+
+juce::Rectangle<int> ValueField::valueArea() const noexcept
+{
+    const auto units = unitArea();
+    const auto room = units.getX() - 10;
+    return { 10, 0, room - std::min (room, 8), units.getHeight() };
 }
 
 juce::TextEditor* ValueField::createEditorComponent()
@@ -158,19 +164,9 @@ void ValueField::paint (juce::Graphics& g)
     if (isBeingEdited())
         return;
 
-    const auto innerWidth = std::max (0, w - 20);
-    const auto unitWidth = std::min (innerWidth, 58);
-    const auto height = std::max (0, h);
-
     g.setColour (ui::palette::dim);
     g.setFont (ui::boldFont (11.0f));
-    g.drawText (unit,
-                10 + innerWidth - unitWidth,
-                0,
-                unitWidth,
-                height,
-                juce::Justification::centredRight,
-                true);
+    g.drawText (unit, unitArea(), juce::Justification::centredRight, true);
 
     g.setColour (ui::palette::text);
     g.setFont (ui::boldFont (18.0f));

@@ -41,7 +41,9 @@ protected:
 
 private:
     void endDragGesture();
-    // Where the value is drawn: right-aligned left of the unit, 10 in from the left edge.
+    // Where the unit is drawn: at most 58 wide, 10 in from the right edge.
+    juce::Rectangle<int> unitArea() const noexcept;
+    // Where the value is drawn: right-aligned up to 8 left of the unit, 10 in from the left edge.
     juce::Rectangle<int> valueArea() const noexcept;
 
     double lastDragY = 0.0; // local y of the last mouse-down or drag event

@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <string_view>
 
 namespace
 {
@@ -64,18 +63,11 @@ constexpr double longestCaptureSeconds = 15.0;
 constexpr int analysisPassMs = 5;
 constexpr int threadStopTimeoutMs = 2000;
 
-// A stored property's text as our readers take it; the string must outlive the view.
-std::string_view textOf (const juce::String& text) noexcept
-{
-    return { text.toRawUTF8(), text.getNumBytesAsUTF8() };
-}
-
 // A stored parameter value as a number in the parameter's range. NaN has no place in a range, and
 // would pass the framework's limits on to the host: it reads as the default.
 double storedParameterValue (const juce::RangedAudioParameter& parameter, const juce::var& stored)
 {
-    const auto text = stored.toString();
-    const auto value = readStoredNumber (textOf (text));
+    const auto value = readStoredNumber (stored.toString().toStdString());
 
     if (std::isnan (value))
         return static_cast<double> (parameter.convertFrom0to1 (parameter.getDefaultValue()));
@@ -182,9 +174,8 @@ void NoluProcessor::getStateInformation (juce::MemoryBlock& destData)
 
     // The framework writes a value only into a parameter's child that has changed since it was made,
     // so one that a restored document lacked would be saved with its id alone.
-    for (int i = 0; i < state.getNumChildren(); ++i)
+    for (auto child : state)
     {
-        auto child = state.getChild (i);
         const auto* value = parameters.getRawParameterValue (child.getProperty ("id").toString());
 
         if (value != nullptr && ! child.hasProperty ("value"))
@@ -233,10 +224,8 @@ void NoluProcessor::setStateInformation (const void* data, int sizeInBytes)
                                nullptr);
     }
 
-    const auto storedBand = tree.getProperty ("band").toString();
-    const auto storedListen = tree.getProperty ("listen").toString();
-    band = std::clamp (readStoredInteger (textOf (storedBand)), 0, 2);
-    listen = readStoredSwitch (textOf (storedListen));
+    band = std::clamp (readStoredInteger (tree.getProperty ("band").toString().toStdString()), 0, 2);
+    listen = readStoredSwitch (tree.getProperty ("listen").toString().toStdString());
     parameters.replaceState (tree);
 }
 
