@@ -77,8 +77,9 @@ double storedParameterValue (const juce::RangedAudioParameter& parameter, const 
 }
 
 // The saved form of a state holding only NOLU's own values: the root with band and listen, and one
-// PARAM element per parameter with its id and value, as the framework binds them (the first child
-// with the parameter's id).
+// PARAM element per parameter with its id and the value the parameter holds. A state may name a
+// parameter twice, and the framework binds the last of those children, so the value is never taken
+// from a child.
 juce::ValueTree ownValuesOnly (const juce::ValueTree& state,
                                const juce::AudioProcessorValueTreeState& parameters)
 {
@@ -89,11 +90,11 @@ juce::ValueTree ownValuesOnly (const juce::ValueTree& state,
     for (const auto& child : state)
     {
         const auto id = child.getProperty ("id");
+        const auto* value = parameters.getRawParameterValue (id.toString());
 
-        if (parameters.getParameter (id.toString()) != nullptr &&
-            ! own.getChildWithProperty ("id", id).isValid())
+        if (value != nullptr && ! own.getChildWithProperty ("id", id).isValid())
             own.appendChild (
-                juce::ValueTree ("PARAM", { { "id", id }, { "value", child.getProperty ("value") } }),
+                juce::ValueTree ("PARAM", { { "id", id }, { "value", static_cast<double> (value->load()) } }),
                 nullptr);
     }
 
@@ -172,14 +173,26 @@ void NoluProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
     auto state = parameters.copyState();
 
-    // The framework writes a value only into a parameter's child that has changed since it was made,
-    // so one that a restored document lacked would be saved with its id alone.
+    // Every child that names a parameter is saved with the value the parameter holds. The framework
+    // writes only the child it bound, and only when the value changed, so a child may hold what the next
+    // load would not: a duplicate it never bound, a restored number that rounds to the value, or no
+    // value after a partial restore. (A tree takes a double within an epsilon of the old one for the
+    // same, so the old one is removed first.)
     for (auto child : state)
     {
         const auto* value = parameters.getRawParameterValue (child.getProperty ("id").toString());
 
-        if (value != nullptr && ! child.hasProperty ("value"))
-            child.setProperty ("value", static_cast<double> (value->load()), nullptr);
+        if (value == nullptr)
+            continue;
+
+        const auto held = static_cast<double> (value->load());
+        const auto& stored = child.getProperty ("value");
+
+        if (! stored.isDouble() || static_cast<double> (stored) != held)
+        {
+            child.removeProperty ("value", nullptr);
+            child.setProperty ("value", held, nullptr);
+        }
     }
 
     state.setProperty ("band", band.load(), nullptr);

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <iostream>
 #include <iterator>
 #include <random>
 #include <string>
@@ -52,8 +53,11 @@ public:
         {
             const auto at = next (static_cast<std::uint32_t> (bytes.size()));
 
-            switch (next (9))
+            switch (next (10))
             {
+                case 9:
+                    repeatAParameter (bytes);
+                    break;
                 case 6:
                     insertBinaryAttribute (bytes);
                     break;
@@ -201,6 +205,27 @@ private:
         coverTheDocument (bytes);
     }
 
+    // A parameter's element again, with a value of its own, somewhere among the root's children: the
+    // framework binds the last element that names a parameter.
+    void repeatAParameter (std::string& bytes)
+    {
+        const auto start = somewherePast (bytes, "<PARAM");
+        const auto end = start == std::string::npos ? start : bytes.find ("/>", start);
+        const auto into = somewherePast (bytes, "/>");
+
+        if (end == std::string::npos || into == std::string::npos)
+            return;
+
+        auto element = "<PARAM" + bytes.substr (start, end + 2 - start);
+        const char* values[] = { "-3.5", "1", "0", "9.75", "1.0000000596046445" };
+
+        if (const auto value = element.find ("value=\""); value != std::string::npos)
+            element.replace (value + 7, element.find ('"', value + 7) - value - 7, oneOf (values));
+
+        bytes.insert (into, element);
+        coverTheDocument (bytes);
+    }
+
     void writeLengthField (std::string& bytes)
     {
         const auto actual = static_cast<std::uint32_t> (bytes.size() - 8);
@@ -237,6 +262,8 @@ TEST (SavedStateFuzz, MutatedSavesAreIgnoredOrRestoredWhole)
     const auto noise = nolu::test::whiteNoise (256, 7);
     Mutator mutator;
     int restoredCount = 0;
+    int repeatedCount = 0;  // restored with a parameter named twice
+    int ownValuesCount = 0; // restored, and saved without the extras that outgrew a load
     // Preparing starts the analysis thread; one prepared instance keeps the loop fast.
     HostedProcessor player (2, Sidechain::stereo, 48000.0, 256);
 
@@ -253,7 +280,12 @@ TEST (SavedStateFuzz, MutatedSavesAreIgnoredOrRestoredWhole)
         const auto saved = save (first);
 
         if (saved != before)
+        {
             ++restoredCount;
+            repeatedCount += saved.find ("id=\"delay\"") != saved.rfind ("id=\"delay\"") ? 1 : 0;
+            ownValuesCount +=
+                mutated.find ("<NOTE") != std::string::npos && saved.find ("<NOTE") == std::string::npos;
+        }
 
         NoluProcessor second;
         load (second, saved);
@@ -278,6 +310,11 @@ TEST (SavedStateFuzz, MutatedSavesAreIgnoredOrRestoredWhole)
             break;
     }
 
-    // The mutations must reach the restore path often, not only the rejections.
+    // The mutations must reach the restore path often, not only the rejections, and with it a parameter
+    // named twice and a save of only NOLU's own values.
     EXPECT_GT (restoredCount, blobCount / 20);
+    EXPECT_GT (repeatedCount, 0);
+    EXPECT_GT (ownValuesCount, 0);
+    std::cout << restoredCount << " restored, " << repeatedCount << " with a parameter named twice, "
+              << ownValuesCount << " saved as own values only\n";
 }

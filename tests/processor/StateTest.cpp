@@ -409,6 +409,79 @@ TEST (SavedState, RestoredDocumentIsKeptAsItCame)
     EXPECT_EQ (parameterValue (processor, "delay"), 1.0f);
 }
 
+namespace
+{
+// Loading a save into a fresh instance gives the delay, and saving that instance gives the same bytes.
+void expectSavedStateHolds (const std::string& saved, float delay)
+{
+    NoluProcessor restored;
+    load (restored, saved);
+    EXPECT_EQ (parameterValue (restored, "delay"), delay) << saved;
+    EXPECT_EQ (save (restored), saved);
+}
+}
+
+// A state may name a parameter twice; the framework binds the last of the two. Whether the whole
+// document fits in a save or only NOLU's own values do (the escaped extra outgrows a load), the save
+// holds the value the parameter holds.
+TEST (SavedState, ParameterNamedTwiceSavesTheValueItHolds)
+{
+    const struct
+    {
+        const char* name;
+        std::string extra;
+    } cases[] = { { "WholeDocument", "" }, { "OwnValuesOnly", std::string (20000, '>') } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        NoluProcessor processor;
+        load (processor,
+              blob (declaration + R"(<NOLU extra=")" + c.extra +
+                    R"(">)"
+                    R"(<PARAM id="delay" value="1.0"/><PARAM id="delay" value="5.0"/></NOLU>)"));
+        ASSERT_EQ (parameterValue (processor, "delay"), 5.0f);
+
+        const auto saved = save (processor);
+        EXPECT_EQ (saved.find ("extra") == std::string::npos, ! c.extra.empty()) << "the path under test";
+        expectSavedStateHolds (saved, 5.0f);
+
+        // A later change reaches the child the framework bound.
+        setParameter (processor, "delay", -2.0f);
+        expectSavedStateHolds (save (processor), -2.0f);
+    }
+}
+
+// A stored number that rounds to the value the parameter holds already leaves the parameter as it is;
+// the save holds that value, not the stored text, so the next load holds and saves the same.
+TEST (SavedState, StoredValueIsSavedAsTheParameterHoldsIt)
+{
+    const struct
+    {
+        const char* stored;
+        float before;
+        float held;
+    } cases[] = { { "1.0000000596046445", 1.0f, 1.0f },
+                  { "1.0000000596046445", 0.0f, 1.0f },
+                  { "2.50000001", 2.5f, 2.5f },
+                  { "1e-50", 0.0f, 0.0f },
+                  { "-7.2500000000000001", -7.25f, -7.25f } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << c.stored << " over " << c.before);
+        NoluProcessor processor;
+        setParameter (processor, "delay", c.before);
+        load (processor,
+              blob (declaration + R"(<NOLU><PARAM id="delay" value=")" + c.stored + R"("/></NOLU>)"));
+        ASSERT_EQ (parameterValue (processor, "delay"), c.held);
+
+        const auto saved = save (processor);
+        EXPECT_EQ (saved.find (c.stored), std::string::npos) << saved;
+        expectSavedStateHolds (saved, c.held);
+    }
+}
+
 //==============================================================================
 struct GrowingExtra
 {
