@@ -2,7 +2,14 @@
 
 #include "processor/StoredText.h"
 
+#include <cerrno>
+#include <optional>
+#include <string>
 #include <string_view>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #if JUCE_LINUX || JUCE_BSD
 #include <cstdlib>
@@ -32,68 +39,208 @@ juce::PropertiesFile::Options settingsOptions()
     options.commonToAllUsers = false;
     options.ignoreCaseOfKeyNames = false;
     options.doNotSave = false;
-    // Written only when we ask, so a toggle is on disk before the call returns.
+    // No timer: the settings object never writes (NOLU writes the file itself).
     options.millisecondsBeforeSaving = -1;
     options.storageFormat = juce::PropertiesFile::storeAsXML;
     options.processLock = nullptr;
     return options;
 }
 
-juce::File settingsFile (const juce::PropertiesFile::Options& options)
+// The first bytes of a regular file, up to limit; nothing when the path names anything else (a folder,
+// a FIFO, a device) or cannot be read. Opened without blocking, so that a FIFO cannot hang the editor.
+std::optional<std::string> readRegularFile (const juce::File& file, size_t limit)
 {
-    const auto fileName = options.getDefaultFile().getFileName();
+    const auto descriptor =
+        ::open (file.getFullPathName().toRawUTF8(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
 
-    if (nolu::detail::settingsFolder != juce::File())
-        return nolu::detail::settingsFolder.getChildFile (fileName);
+    if (descriptor < 0)
+        return {};
 
-#if JUCE_LINUX || JUCE_BSD
-    // JUCE would put the folder straight into the home folder; per-user settings belong in ~/.config.
-    return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
-        .getChildFile (options.folderName)
-        .getChildFile (fileName);
-#else
-    return options.getDefaultFile();
-#endif
-}
+    std::optional<std::string> bytes;
+    struct stat status = {};
 
-// A settings file that JUCE's parser reads safely, or none: at most maxStoredXmlBytes of checked XML
-// text (a UTF-8 byte order mark, which JUCE skips, allowed in front). The properties file stores
-// every value again through the same parser when it saves, so a value that holds markup must pass
-// the same check.
-bool isReadableSettingsFile (const juce::File& file)
-{
-    if (! file.exists())
-        return true;
-
-    juce::FileInputStream stream (file);
-
-    if (! stream.openedOk())
-        return false;
-
-    // Enough to tell a file that is too long, never the whole of one.
-    juce::MemoryBlock bytes;
-    stream.readIntoMemoryBlock (bytes, static_cast<ssize_t> (maxStoredXmlBytes + 4));
-    std::string_view text (static_cast<const char*> (bytes.getData()), bytes.getSize());
-
-    if (text.starts_with ("\xef\xbb\xbf"))
-        text.remove_prefix (3);
-
-    if (! isReadableXmlText (text))
-        return false;
-
-    if (const auto xml =
-            juce::parseXML (juce::String::fromUTF8 (text.data(), static_cast<int> (text.size()))))
+    if (::fstat (descriptor, &status) == 0 && S_ISREG (status.st_mode))
     {
-        for (const auto* value : xml->getChildIterator())
-        {
-            const auto stored = value->getStringAttribute ("val");
+        std::string read (limit, '\0');
+        size_t size = 0;
+        bool failed = false;
 
-            if (stored.containsChar ('<') && ! isReadableXmlText (stored.toStdString()))
-                return false;
+        while (size < read.size())
+        {
+            const auto count = ::read (descriptor, read.data() + size, read.size() - size);
+
+            if (count > 0)
+                size += static_cast<size_t> (count);
+            else if (count == 0 || errno != EINTR)
+            {
+                failed = count < 0;
+                break;
+            }
+        }
+
+        if (! failed)
+        {
+            read.resize (size);
+            bytes = std::move (read);
         }
     }
 
-    return true;
+    ::close (descriptor);
+    return bytes;
+}
+
+// Whether JUCE's writer puts the character into XML text as it is.
+bool isWrittenPlainly (juce::juce_wchar c) noexcept
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+           (c < 128 && std::string_view (" .,;:-()_+=?!$#@[]/|*%~{}'\\").find (static_cast<char> (c)) !=
+                           std::string_view::npos);
+}
+
+// Text escaped as JUCE's writer escapes it; line breaks are escaped only in attribute values.
+void writeEscaped (juce::MemoryOutputStream& out, const juce::String& text, bool inAttribute)
+{
+    for (auto c = text.getCharPointer(); ! c.isEmpty();)
+    {
+        const auto character = c.getAndAdvance();
+
+        if (isWrittenPlainly (character) || (! inAttribute && (character == '\n' || character == '\r')))
+            out << static_cast<char> (character);
+        else if (character == '&')
+            out << "&amp;";
+        else if (character == '"')
+            out << "&quot;";
+        else if (character == '>')
+            out << "&gt;";
+        else if (character == '<')
+            out << "&lt;";
+        else
+            out << "&#" << static_cast<int> (character) << ';';
+    }
+}
+
+// An element in the single-line form that JUCE's properties file gives a value stored as an element.
+// JUCE's own writer passes a null line break on for an element that follows text, and crashes.
+void writeOnOneLine (juce::MemoryOutputStream& out, const juce::XmlElement& element)
+{
+    if (element.isTextElement())
+    {
+        writeEscaped (out, element.getText(), false);
+        return;
+    }
+
+    out << '<' << element.getTagName();
+
+    for (int i = 0; i < element.getNumAttributes(); ++i)
+    {
+        out << ' ' << element.getAttributeName (i) << "=\"";
+        writeEscaped (out, element.getAttributeValue (i), true);
+        out << '"';
+    }
+
+    if (element.getFirstChildElement() == nullptr)
+    {
+        out << "/>";
+        return;
+    }
+
+    out << '>';
+
+    for (const auto* child : element.getChildIterator())
+        writeOnOneLine (out, *child);
+
+    out << "</" << element.getTagName() << '>';
+}
+
+constexpr std::string_view byteOrderMark = "\xef\xbb\xbf";
+
+// The values stored in a settings file's text, read as JUCE's properties file reads its XML form but
+// parsed from memory and rendered by our own writer; nothing unless the text passes the check for
+// stored XML (a UTF-8 byte order mark, which JUCE skips, allowed in front) and its root is PROPERTIES.
+std::optional<juce::StringPairArray> readSettingsText (std::string_view text)
+{
+    if (text.starts_with (byteOrderMark))
+        text.remove_prefix (byteOrderMark.size());
+
+    if (! isReadableXmlText (text))
+        return {};
+
+    const auto xml = juce::parseXML (juce::String::fromUTF8 (text.data(), static_cast<int> (text.size())));
+
+    if (xml == nullptr || ! xml->hasTagName ("PROPERTIES"))
+        return {};
+
+    juce::StringPairArray values (false);
+
+    for (const auto* entry : xml->getChildWithTagNameIterator ("VALUE"))
+    {
+        const auto name = entry->getStringAttribute ("name");
+
+        if (name.isEmpty())
+            continue;
+
+        if (const auto* element = entry->getFirstChildElement())
+        {
+            juce::MemoryOutputStream out;
+            writeOnOneLine (out, *element);
+            values.set (name, out.toUTF8());
+        }
+        else
+        {
+            values.set (name, entry->getStringAttribute ("val"));
+        }
+    }
+
+    return values;
+}
+
+// What the settings file stores: nothing for a missing file, or for one that is not a regular file of
+// NOLU's readable form.
+juce::StringPairArray storedSettings (const juce::File& file)
+{
+    // Enough to tell a file that is too long, never the whole of one.
+    const auto bytes = readRegularFile (file, maxStoredXmlBytes + byteOrderMark.size() + 1);
+    const auto values = bytes ? readSettingsText (*bytes) : std::nullopt;
+    return values.value_or (juce::StringPairArray (false));
+}
+
+// The settings file's text for the values: JUCE's XML properties form, as its own save writes it, but
+// with every value as an attribute. JUCE's save would turn a value that parses as XML into an element,
+// which its reader renders anew.
+std::string settingsText (const juce::StringPairArray& values)
+{
+    juce::XmlElement properties ("PROPERTIES");
+
+    for (int i = 0; i < values.size(); ++i)
+    {
+        auto* entry = properties.createNewChildElement ("VALUE");
+        entry->setAttribute ("name", values.getAllKeys()[i]);
+        entry->setAttribute ("val", values.getAllValues()[i]);
+    }
+
+    return properties.toString().toStdString();
+}
+
+// Writes the values so that the next start reads them back. Escaping can take the text past what the
+// reader accepts; then, or whenever a value would not read back unchanged, "lang" is written alone.
+// The file is replaced whole. A failure is ignored: the language then holds for this process only.
+void storeSettings (const juce::File& file, const juce::StringPairArray& values)
+{
+    auto text = settingsText (values);
+
+    if (readSettingsText (text) != values)
+    {
+        juce::StringPairArray choice (false);
+        choice.set (langKey, values[langKey]);
+        text = settingsText (choice);
+    }
+
+    // A folder at the path is left alone, unless it is empty.
+    if (file.isDirectory() && ! file.deleteFile())
+        return;
+
+    if (file.getParentDirectory().createDirectory())
+        file.replaceWithData (text.data(), text.size());
 }
 
 #if JUCE_LINUX || JUCE_BSD
@@ -155,14 +302,29 @@ juce::String languageOfInstalledLocale (const char* name)
 #endif
 }
 
-std::unique_ptr<juce::PropertiesFile> openSettings()
+juce::File settingsFile()
 {
     const auto options = settingsOptions();
-    const auto file = settingsFile (options);
+    const auto fileName = options.getDefaultFile().getFileName();
 
-    // A damaged file never reaches JUCE's parser: the settings hold nothing and are not saved to it.
-    return std::make_unique<juce::PropertiesFile> (isReadableSettingsFile (file) ? file : juce::File(),
-                                                   options);
+    if (nolu::detail::settingsFolder != juce::File())
+        return nolu::detail::settingsFolder.getChildFile (fileName);
+
+#if JUCE_LINUX || JUCE_BSD
+    // JUCE would put the folder straight into the home folder; per-user settings belong in ~/.config.
+    return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
+        .getChildFile (options.folderName)
+        .getChildFile (fileName);
+#else
+    return options.getDefaultFile();
+#endif
+}
+
+std::unique_ptr<juce::PropertiesFile> openSettings()
+{
+    auto settings = std::make_unique<juce::PropertiesFile> (juce::File(), settingsOptions());
+    settings->getAllProperties().addArray (storedSettings (settingsFile()));
+    return settings;
 }
 
 juce::String systemLanguageCode()
@@ -203,16 +365,18 @@ bool isEnglish()
 
 void setEnglish (bool english)
 {
-    const auto value = english ? 1 : 0;
+    const auto value = juce::String (english ? 1 : 0);
 
     // Before the file is touched: the choice holds for this process even if it cannot be stored.
-    language.exchange (value);
+    language.exchange (english ? 1 : 0);
 
-    // A damaged file is replaced: the settings object can only write where it could also read.
-    if (const auto file = settingsFile (settingsOptions()); ! isReadableSettingsFile (file))
-        file.deleteFile();
+    // A file that already holds the choice is not written; one that cannot be read is replaced.
+    const auto file = settingsFile();
+    auto values = storedSettings (file);
 
-    const auto settings = openSettings();
-    settings->setValue (langKey, value);
-    settings->saveIfNeeded();
+    if (values.getAllKeys().contains (langKey) && values[langKey] == value)
+        return;
+
+    values.set (langKey, value);
+    storeSettings (file, values);
 }

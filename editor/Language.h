@@ -17,9 +17,13 @@ bool isEnglish();
 // The language changes even when the file cannot be written. Message thread.
 void setEnglish (bool english);
 
-// A fresh settings object, loaded from the per-user settings file; never null. The file lies in
-// Quorvanteska/Nolu.settings of the per-user application data folder (~/.config on Linux,
-// ~/Library/Application Support on macOS).
+// The per-user settings file: Quorvanteska/Nolu.settings in the per-user application data folder
+// (~/.config on Linux, ~/Library/Application Support on macOS).
+juce::File settingsFile();
+
+// A fresh settings object holding what the settings file stores; never null. NOLU reads the file
+// itself, so the object is bound to no file: JUCE neither reads it again nor writes it. A file that is
+// not NOLU's readable XML form holds nothing.
 std::unique_ptr<juce::PropertiesFile> openSettings();
 
 // The language code of the user's locale ("es", "en"), or empty when the locale names none (C, POSIX).

@@ -26,6 +26,7 @@ echo "== Tests"
 run_suite build/test -DCMAKE_BUILD_TYPE=Release
 
 echo "== Tests built with clang, AddressSanitizer and UndefinedBehaviorSanitizer"
-ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+# Fresh memory is filled, so that a reader that runs past a terminating zero is caught.
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:max_malloc_fill_size=1048576 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     run_suite build/sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNOLU_SANITIZE=ON \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++

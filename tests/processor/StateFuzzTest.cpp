@@ -1,19 +1,20 @@
 #include "ProcessorHarness.h"
 #include "StateBlobs.h"
 
+#include "tests/support/FuzzRandom.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdint>
-#include <iostream>
 #include <iterator>
-#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
 
 using nolu::test::blob;
 using nolu::test::declaration;
+using nolu::test::FuzzRandom;
 using nolu::test::HostedProcessor;
 using nolu::test::load;
 using nolu::test::parameterValue;
@@ -42,9 +43,14 @@ std::string realSave()
 // document: attributes in its binary form, numbers with long digit runs and exponents, and characters
 // that its writer escapes, at times enough of them to take the save past what a load accepts. A few
 // mutations at a time.
-class Mutator
+class Mutator : private FuzzRandom
 {
 public:
+    Mutator()
+        : FuzzRandom (20260914u)
+    {
+    }
+
     std::string mutate (std::string bytes)
     {
         const auto steps = 1 + next (3);
@@ -99,27 +105,6 @@ public:
     }
 
 private:
-    std::mt19937 random { 20260914u };
-
-    std::uint32_t next (std::uint32_t bound) { return static_cast<std::uint32_t> (random() % bound); }
-
-    template <typename Choices>
-    const auto& oneOf (const Choices& choices)
-    {
-        return choices[next (static_cast<std::uint32_t> (std::size (choices)))];
-    }
-
-    // Just past a randomly chosen occurrence of marker; npos when there is none.
-    size_t somewherePast (const std::string& bytes, std::string_view marker)
-    {
-        std::vector<size_t> places;
-
-        for (auto at = bytes.find (marker); at != std::string::npos; at = bytes.find (marker, at + 1))
-            places.push_back (at + marker.size());
-
-        return places.empty() ? std::string::npos : oneOf (places);
-    }
-
     // The blob's length field made to cover the whole document again, so that the load reads all of it.
     static void coverTheDocument (std::string& bytes)
     {
@@ -229,10 +214,8 @@ private:
     void writeLengthField (std::string& bytes)
     {
         const auto actual = static_cast<std::uint32_t> (bytes.size() - 8);
-        const std::uint32_t lies[] = { actual - 1,  actual + 1,
-                                       actual / 2,  actual + 4096,
-                                       0x7fffffffu, 0x80000000u,
-                                       0xffffffffu, static_cast<std::uint32_t> (random()) };
+        const std::uint32_t lies[] = { actual - 1,  actual + 1,  actual / 2,  actual + 4096,
+                                       0x7fffffffu, 0x80000000u, 0xffffffffu, word() };
         const auto length = lies[next (8)];
 
         for (size_t i = 0; i < 4; ++i)
@@ -315,6 +298,4 @@ TEST (SavedStateFuzz, MutatedSavesAreIgnoredOrRestoredWhole)
     EXPECT_GT (restoredCount, blobCount / 20);
     EXPECT_GT (repeatedCount, 0);
     EXPECT_GT (ownValuesCount, 0);
-    std::cout << restoredCount << " restored, " << repeatedCount << " with a parameter named twice, "
-              << ownValuesCount << " saved as own values only\n";
 }

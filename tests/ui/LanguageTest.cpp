@@ -1,93 +1,18 @@
-#include "editor/Language.h"
+#include "SettingsFixture.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+
+#include <sys/stat.h>
+
+using nolu::test::LanguageSetting;
+using nolu::test::localeQueries;
+using nolu::test::testLocale;
+
 namespace
 {
-// The locale the fixture answers with, and how often it was asked.
-juce::String testLocale;
-int localeQueries = 0;
-
-juce::String answerTestLocale()
-{
-    ++localeQueries;
-    return testLocale;
-}
-
-// Every test starts undecided, with its settings in a fresh temporary folder that does not exist yet.
-class LanguageSetting : public testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        language.exchange (-1);
-        testLocale = "en";
-        localeQueries = 0;
-        nolu::detail::userLanguage = &answerTestLocale;
-        nolu::detail::settingsFolder = root.getChildFile ("Quorvanteska");
-    }
-
-    void TearDown() override
-    {
-        nolu::detail::userLanguage = &systemLanguageCode;
-        nolu::detail::settingsFolder = juce::File();
-        language.exchange (-1);
-        root.deleteRecursively();
-    }
-
-    juce::File settingsFile() const { return root.getChildFile ("Quorvanteska/Nolu.settings"); }
-
-    // Writes a settings file as JUCE's XML properties format has it.
-    void store (const juce::String& key, const juce::String& value, const juce::String& otherKey = {}) const
-    {
-        juce::XmlElement properties ("PROPERTIES");
-        auto* entry = properties.createNewChildElement ("VALUE");
-        entry->setAttribute ("name", key);
-        entry->setAttribute ("val", value);
-
-        if (otherKey.isNotEmpty())
-        {
-            auto* other = properties.createNewChildElement ("VALUE");
-            other->setAttribute ("name", otherKey);
-            other->setAttribute ("val", "kept");
-        }
-
-        ASSERT_TRUE (settingsFile().getParentDirectory().createDirectory());
-        ASSERT_TRUE (properties.writeTo (settingsFile()));
-    }
-
-    // Writes the settings file byte for byte.
-    void storeBytes (const std::string& bytes) const
-    {
-        ASSERT_TRUE (settingsFile().getParentDirectory().createDirectory());
-        ASSERT_TRUE (settingsFile().replaceWithData (bytes.data(), bytes.size()));
-    }
-
-    std::string storedBytes() const
-    {
-        juce::MemoryBlock block;
-        settingsFile().loadFileAsData (block);
-        return { static_cast<const char*> (block.getData()), block.getSize() };
-    }
-
-    // The stored entries, name=value, in file order.
-    juce::StringArray storedEntries() const
-    {
-        juce::StringArray entries;
-        if (const auto xml = juce::parseXML (settingsFile()))
-        {
-            EXPECT_EQ (xml->getTagName(), "PROPERTIES");
-            for (auto* e : xml->getChildWithTagNameIterator ("VALUE"))
-                entries.add (e->getStringAttribute ("name") + "=" + e->getStringAttribute ("val"));
-        }
-        return entries;
-    }
-
-    // Unique per process: the test cases run in parallel processes.
-    const juce::File root = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                                .getChildFile ("nolu-language-" + juce::Uuid().toString());
-};
-
 TEST_F (LanguageSetting, WithoutAFileTheLocaleDecidesAndNothingIsWritten)
 {
     const struct
@@ -209,14 +134,17 @@ TEST_F (LanguageSetting, PlugInKeepsItsSettingsInThePerUserApplicationDataFolder
     nolu::detail::settingsFolder = juce::File();
 #if JUCE_LINUX || JUCE_BSD
     // Not a visible folder in the home folder, which is where JUCE's own default would put it.
-    EXPECT_EQ (openSettings()->getFile(), juce::File ("~/.config/Quorvanteska/Nolu.settings"));
+    EXPECT_EQ (::settingsFile(), juce::File ("~/.config/Quorvanteska/Nolu.settings"));
 #elif JUCE_MAC
-    EXPECT_EQ (openSettings()->getFile(),
-               juce::File ("~/Library/Application Support/Quorvanteska/Nolu.settings"));
+    EXPECT_EQ (::settingsFile(), juce::File ("~/Library/Application Support/Quorvanteska/Nolu.settings"));
 #endif
 
     nolu::detail::settingsFolder = root.getChildFile ("Quorvanteska");
-    EXPECT_EQ (openSettings()->getFile(), settingsFile());
+    EXPECT_EQ (::settingsFile(), settingsFile());
+
+    // The settings object never writes the file itself, nor does JUCE read it again.
+    store ("lang", "0");
+    EXPECT_EQ (openSettings()->getFile(), juce::File());
 }
 
 // A file written by another tool or edited by hand must neither hang nor crash the editor when it opens:
@@ -245,10 +173,6 @@ TEST_F (LanguageSetting, DamagedFileReadsAsNoChoiceAndTheNextToggleReplacesIt)
           R"(<!DOCTYPE PROPERTIES [<!ENTITY a "0&a;">]><PROPERTIES><VALUE name="lang" val="&a;"/></PROPERTIES>)" },
         { "TruncatedUtf8", "<PROPERTIES>" + spanish + "<\xf0" },
         { "CharacterReferenceCutShort", "<PROPERTIES>" + spanish + "&#x" },
-        // The framework stores every value again through its parser when it saves.
-        { "ValueThatHangsTheSave",
-          "<PROPERTIES>" + spanish +
-              R"(<VALUE name="x" val="&lt;a&gt;&lt;?x?&gt;b&lt;/a&gt;"/></PROPERTIES>)" },
         { "Truncated", good.substr (0, good.size() - 8) },
         { "NotXml", "lang=0\n" },
         { "Empty", "" },
@@ -278,10 +202,35 @@ TEST_F (LanguageSetting, DamagedFileReadsAsNoChoiceAndTheNextToggleReplacesIt)
     }
 }
 
-// Files that the framework writes, today's build's own among them, keep their choice and their other
-// keys (a value that is itself XML is stored as a child element).
+// What the framework's own save writes: a value that parses as XML becomes an indented element.
+std::string savedByTheFramework()
+{
+    const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                            .getChildFile ("nolu-framework-save-" + juce::Uuid().toString());
+    const auto file = folder.getChildFile ("Nolu.settings");
+    {
+        juce::PropertiesFile::Options options;
+        options.storageFormat = juce::PropertiesFile::storeAsXML;
+        juce::PropertiesFile properties (file, options);
+        properties.setValue ("lang", "0");
+        properties.setValue ("window", R"(<BOUNDS x="1"><AREA w="2"/></BOUNDS>)");
+        properties.saveIfNeeded();
+    }
+    const auto text = file.loadFileAsString().toStdString();
+    folder.deleteRecursively();
+    return text;
+}
+
+// Files that the framework writes, today's build's own and earlier builds' among them, and files whose
+// values the framework's reader renders or reads wrongly, keep their choice and their other keys. Every
+// value is written back as an attribute, as the next start reads it.
 TEST_F (LanguageSetting, GoodFilesKeepTheirChoiceAndOtherKeys)
 {
+    const std::string spanish = R"(<VALUE name="lang" val="0"/>)";
+    // A character of three bytes across byte 8192, where the framework's reader first stops.
+    const std::string acrossTheFirstRead =
+        R"(<PROPERTIES x=")" + std::string (8176, 'a') + "\xe2\x82\xac\">" + spanish + "</PROPERTIES>";
+
     const struct
     {
         const char* name;
@@ -289,17 +238,44 @@ TEST_F (LanguageSetting, GoodFilesKeepTheirChoiceAndOtherKeys)
         juce::StringArray afterToggle;
     } cases[] = {
         { "WrittenByThisBuild",
-          "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n\n<PROPERTIES>\n  <VALUE name=\"lang\" val=\"0\"/>\n</PROPERTIES>\n",
+          "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<PROPERTIES>\r\n  <VALUE name=\"lang\" val=\"0\"/>\r\n</PROPERTIES>\r\n",
           { "lang=1" } },
-        { "WithByteOrderMark",
-          "\xef\xbb\xbf<PROPERTIES><VALUE name=\"lang\" val=\"0\"/></PROPERTIES>",
-          { "lang=1" } },
+        { "WrittenByTheFramework",
+          savedByTheFramework(),
+          { "lang=1", R"(window=<BOUNDS x="1"><AREA w="2"/></BOUNDS>)" } },
+        { "WithByteOrderMark", "\xef\xbb\xbf<PROPERTIES>" + spanish + "</PROPERTIES>", { "lang=1" } },
         { "WithAnXmlValue",
-          R"(<PROPERTIES><VALUE name="lang" val="0"/><VALUE name="window"><BOUNDS x="1" note="&lt;&amp;&#233;"/></VALUE></PROPERTIES>)",
-          { "lang=1", "window=" } },
+          "<PROPERTIES>" + spanish +
+              R"(<VALUE name="window"><BOUNDS x="1" note="&lt;&amp;&#233;"/></VALUE></PROPERTIES>)",
+          { "lang=1", R"(window=<BOUNDS x="1" note="&lt;&amp;&#233;"/>)" } },
         { "WithMarkupInAValue",
-          R"(<PROPERTIES><VALUE name="lang" val="0"/><VALUE name="tag" val="&lt;B/&gt;"/></PROPERTIES>)",
-          { "lang=1", "tag=" } },
+          "<PROPERTIES>" + spanish + R"(<VALUE name="tag" val="&lt;B/&gt;"/></PROPERTIES>)",
+          { "lang=1", "tag=<B/>" } },
+        // The framework's single-line writer crashes on an element that follows text.
+        { "ElementAfterText",
+          "<PROPERTIES>" + spanish + R"(<VALUE name="x"><a>t<b><c/></b></a></VALUE></PROPERTIES>)",
+          { "lang=1", "x=<a>t<b><c/></b></a>" } },
+        { "LongAttributeAfterText",
+          "<PROPERTIES>" + spanish + R"(<VALUE name="x"><a>t<b k=")" + std::string (200, 'k') +
+              R"("/></a></VALUE></PROPERTIES>)",
+          { "lang=1", R"(x=<a>t<b k=")" + juce::String::repeatedString ("k", 200) + R"("/></a>)" } },
+        // The framework's save would turn these into the elements above.
+        { "MarkupOfAnElementAfterText",
+          "<PROPERTIES>" + spanish +
+              R"(<VALUE name="x" val="&lt;a&gt;t&lt;b&gt;&lt;c/&gt;&lt;/b&gt;&lt;/a&gt;"/></PROPERTIES>)",
+          { "lang=1", "x=<a>t<b><c/></b></a>" } },
+        { "MarkupThatHangsTheFrameworksSave",
+          "<PROPERTIES>" + spanish +
+              R"(<VALUE name="x" val="&lt;a&gt;&lt;?x?&gt;b&lt;/a&gt;"/></PROPERTIES>)",
+          { "lang=1", "x=<a><?x?>b</a>" } },
+        { "TextAsTheValue",
+          "<PROPERTIES>" + spanish + R"(<VALUE name="x">one &amp; two<b/></VALUE></PROPERTIES>)",
+          { "lang=1", "x=one &amp; two" } },
+        // The framework's first read stops at byte 8192: it reads past its buffer here, or finds no root.
+        { "CharacterAcrossTheFirstRead", acrossTheFirstRead, { "lang=1" } },
+        { "RootBeyondTheFirstRead",
+          "<!--" + std::string (9000, 'x') + "-->\n<PROPERTIES>" + spanish + "</PROPERTIES>",
+          { "lang=1" } },
     };
 
     for (const auto& c : cases)
@@ -316,6 +292,117 @@ TEST_F (LanguageSetting, GoodFilesKeepTheirChoiceAndOtherKeys)
 
         language.exchange (-1);
         EXPECT_TRUE (isEnglish());
+    }
+}
+
+// Files whose other keys, written back as the framework's save writes them, would grow past what the
+// next start reads: the framework's escaping, indentation and wrapping, and a value moved two levels
+// deeper. The choice is stored whatever the file held; the other keys are kept only where they fit.
+TEST_F (LanguageSetting, ToggleIsReadAtTheNextStartWhateverTheFileHeld)
+{
+    const std::string head = R"(<PROPERTIES><VALUE name="lang" val="0"/>)";
+    std::string emptyElements = "<x>";
+    for (int depth = 4; depth < 31; ++depth)
+        emptyElements += "<n>";
+    for (int i = 0; i < 3500; ++i)
+        emptyElements += "<e/>";
+    for (int depth = 4; depth < 31; ++depth)
+        emptyElements += "</n>";
+    emptyElements += "</x>";
+
+    std::string manyAttributes = "<";
+    manyAttributes.append (4000, 't');
+    for (int i = 0; i < 900; ++i)
+        manyAttributes += juce::String::formatted (" a%d=\"1\"", i).toStdString();
+    manyAttributes += "/>";
+
+    // Elements n levels deep, and the same as a value's text.
+    const auto nested = [] (int levels)
+    {
+        std::string opening;
+        std::string closing;
+        for (int depth = 0; depth < levels; ++depth)
+        {
+            opening += "<n>";
+            closing += "</n>";
+        }
+        return opening + closing;
+    };
+    const auto escaped = [] (const std::string& markup)
+    { return juce::String (markup).replace ("<", "&lt;").replace (">", "&gt;").toStdString(); };
+
+    const struct
+    {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        { "QuotesThatTheWriterEscapes",
+          head + R"(<VALUE name="q" val=')" + std::string (11000, '"') + "'/></PROPERTIES>" },
+        { "CharactersThatTheWriterEscapes",
+          head + R"(<VALUE name="e" val=")" + juce::String::repeatedString ("\xc3\xa9", 11000).toStdString() +
+              "\"/></PROPERTIES>" },
+        { "ManyEmptyElementsDeepDown",
+          head + R"(<VALUE name="d">)" + emptyElements + "</VALUE></PROPERTIES>" },
+        { "LongTagWithManyAttributes",
+          head + R"(<VALUE name="t">)" + manyAttributes + "</VALUE></PROPERTIES>" },
+        { "MarkupNestedToTheLimit",
+          head + R"(<VALUE name="n" val=")" + escaped (nested (31)) + "\"/></PROPERTIES>" },
+        { "ElementNestedToTheLimit", head + R"(<VALUE name="n">)" + nested (30) + "</VALUE></PROPERTIES>" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        ASSERT_LE (c.bytes.size(), maxStoredXmlBytes);
+        expectTogglesHold (c.bytes);
+    }
+}
+
+// Whatever the path names, the editor neither hangs nor crashes on it: a query reads no choice, and a
+// toggle puts a settings file in its place, except over a folder that holds something.
+TEST_F (LanguageSetting, PathThatIsNoRegularFileHoldsNoChoice)
+{
+    const struct
+    {
+        const char* name;
+        std::function<void (const juce::File&)> make;
+        bool replaced;
+    } cases[] = {
+        { "Fifo",
+          [] (const juce::File& f) { ASSERT_EQ (mkfifo (f.getFullPathName().toRawUTF8(), 0600), 0); },
+          true },
+        { "EmptyFolder", [] (const juce::File& f) { ASSERT_TRUE (f.createDirectory()); }, true },
+        { "FolderWithAFile",
+          [] (const juce::File& f)
+          {
+              ASSERT_TRUE (f.createDirectory());
+              ASSERT_TRUE (f.getChildFile ("inside").replaceWithText ("x"));
+          },
+          false },
+        { "LinkToADevice",
+          [] (const juce::File& f) { ASSERT_TRUE (juce::File ("/dev/zero").createSymbolicLink (f, true)); },
+          true },
+        { "LinkToNothing",
+          [] (const juce::File& f) { ASSERT_TRUE (f.getSiblingFile ("gone").createSymbolicLink (f, true)); },
+          true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        root.deleteRecursively();
+        ASSERT_TRUE (settingsFile().getParentDirectory().createDirectory());
+        c.make (settingsFile());
+
+        language.exchange (-1);
+        testLocale = "es";
+        EXPECT_FALSE (isEnglish());
+
+        setEnglish (true);
+        EXPECT_TRUE (isEnglish());
+        language.exchange (-1);
+        EXPECT_EQ (isEnglish(), c.replaced) << "the next start";
+        EXPECT_EQ (settingsFile().existsAsFile() && ! settingsFile().isSymbolicLink(), c.replaced);
     }
 }
 }
