@@ -135,7 +135,7 @@ protected:
 
             if (stored.size() > 1)
             {
-                EXPECT_EQ (stored, expected);
+                EXPECT_EQ (stored, expected) << stored.getDescription() << "\n" << expected.getDescription();
             }
         }
     }
