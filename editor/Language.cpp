@@ -374,7 +374,7 @@ void setEnglish (bool english)
     const auto file = settingsFile();
     auto values = storedSettings (file);
 
-    if (values.getAllKeys().contains (langKey) && values[langKey] == value)
+    if (values.containsKey (langKey) && values[langKey] == value)
         return;
 
     values.set (langKey, value);

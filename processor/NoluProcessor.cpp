@@ -186,7 +186,7 @@ void NoluProcessor::getStateInformation (juce::MemoryBlock& destData)
             continue;
 
         const auto held = static_cast<double> (value->load());
-        const auto& stored = child.getProperty ("value");
+        const auto stored = child.getProperty ("value");
 
         if (! stored.isDouble() || static_cast<double> (stored) != held)
         {
